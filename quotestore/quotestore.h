@@ -1,0 +1,46 @@
+// The quote store: the quote file and everything that reads, searches, appends to and rewrites it.
+#pragma once
+
+#include "shell/shell.h"
+
+#define QUOTE_FILE 0
+#define ADDITION_FILE 1
+
+extern char quoteStorePath[256];
+extern char additionFilePath[256];
+extern char tempFilePath[256];
+
+// File format and location
+HFILE OpenQuoteStoreFile(INT16 kind, UINT mode);
+HFILE CreateTempQuoteFile();
+BOOL IsWriteDocument(HFILE file, BYTE* header18);
+BOOL RefuseIfWriteDocument();
+void EditQuoteFile();                        // command 106
+
+// Selection and history
+void SeedQuoteRandom(DWORD seed);
+INT16 NextQuoteRandom();
+void PickQuote();
+void RequestStepBack(HWND hwndMain);         // forces the tick when an older entry exists
+void ResetQuoteHistory();
+
+// Find and Find Next
+void ResetFindState();
+void ShowFindDialog();                       // command 302
+void FindNextQuote();                        // command 303
+BOOL FindQuote(BOOL continueSearch);
+BOOL FINDDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Adding and merging
+void ShowAddDialog();                        // command 104 after the change check
+BOOL AppendQuote(LPCSTR quote, LPCSTR byline);
+void MergeAdditionFile();
+BOOL ADDDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Deleting and squishing
+void ConfirmDeleteQuote();
+void DeleteCurrentQuote();
+BOOL SQUISHDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL SQUISHPROC();
+
+void ResetQuoteStoreState();

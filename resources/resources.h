@@ -1,0 +1,85 @@
+// Resource ids: menu commands, string-table ids, dialog names and control ids.
+#pragma once
+
+#include "win16/win16.h"
+
+// Menu 1 and the popup menu
+#define IDM_NEW 100
+#define IDM_OPEN 101
+#define IDM_SAVE 102
+#define IDM_SAVEAS 103
+#define IDM_ADDQUOTE 104
+#define IDM_DELETEQUOTE 105
+#define IDM_EDITQUOTEFILE 106
+#define IDM_IMPORT 107
+#define IDM_EXIT 108
+#define IDM_NOACTION 200
+#define IDM_CUT 201
+#define IDM_COPY 202
+#define IDM_PASTE 203
+#define IDM_NEXTQUOTE 300
+#define IDM_PREVQUOTE 301
+#define IDM_FIND 302
+#define IDM_FINDNEXT 303
+#define IDM_QUOTEFONT 400
+#define IDM_BYLINEFONT 401
+#define IDM_BACKCOLOR 402
+#define IDM_HIDEFRAME 403
+#define IDM_OPTIONS 404
+#define IDM_HELPCONTENTS 900
+#define IDM_HELPSEARCH 901
+#define IDM_HELPHELP 902
+#define IDM_ABOUT 903
+
+#define IDR_MAINMENU 1
+#define IDR_ACCELERATORS 1
+
+// String ids loaded by their plain number
+#define IDS_ABOUTTITLE 1
+#define IDS_SECTION 2
+#define IDS_INIFILE 3
+#define IDS_VERSION 4
+#define IDS_NOTICE 5
+#define IDS_QUOTEFILE 6
+#define IDS_ADDFILE 8
+#define IDS_TRUE 10
+#define IDS_FALSE 11
+#define IDS_WRITEEXE 12
+#define IDS_LANGFIRST 100
+#define IDS_LANGSUFFIX 199
+#define IDS_FIXEDFIRST 700
+
+// String ids loaded with the language's base (messages, captions, key names)
+#define IDS_VERSIONLABEL 300
+#define IDS_ADDNOTFOUND 310
+#define IDS_NODELETEBUFFER 327
+#define IDS_NOLOCKDELETE 328
+#define IDS_NOSQUISHWINDOW 329
+#define IDS_NOTFOUND 330
+#define IDS_NOTEMPFILE 331
+#define IDS_REALLYDELETE 332
+#define IDS_REALLYDELETECAPTION 333
+#define IDS_FINDNOTFOUND 334
+#define IDS_FINDCAPTION 335
+#define IDS_NOMOREFOUND 336
+#define IDS_KEYOPTIONS 337
+#define IDS_FACE30QUOTE 338
+#define IDS_FACE30BYLINE 339
+#define IDS_KEYVERSION 340
+#define IDS_NOTIMERS 379
+#define IDS_NOLOCKQUOTE 381
+#define IDS_NOMEMQUOTE 383
+#define IDS_KEYWINPOS 384
+#define IDS_FACE31QUOTE 385
+#define IDS_FACE31BYLINE 386
+#define IDS_KEYCOLORS 387
+#define IDS_KEYQUOTEFILEPATH 389
+#define IDS_KEYMOREOPTIONS 390
+#define IDS_KEYCUSTOMCOLORS 398
+
+// Fixed strings (plain ids, index = id - 700)
+#define IDS_APPNAME 700
+#define IDS_MAINCLASS 701
+#define IDS_QUOTECLASS 702
+#define IDS_UNTITLED 713
+#define IDS_EMBEDDING 722

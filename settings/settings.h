@@ -1,0 +1,29 @@
+// Settings: the settings file, the options dialog, the font and colour choosers.
+#pragma once
+
+#include "shell/shell.h"
+
+#define SETTINGS_OPTIONS 1
+#define SETTINGS_COLORS 2
+#define SETTINGS_VERSION 4
+#define SETTINGS_MOREOPTIONS 8
+
+extern INT16 backgroundIndex;
+extern const COLORREF legacyPalette[141];
+
+void ReadSettings(WORD groups);
+void WriteSettings(WORD groups);
+void LoadSettingsValue(LPCSTR section, LPCSTR key, LPCSTR file);
+INT16 NextSettingsInt(INT16 defaultValue);
+LONG NextSettingsLong(LONG defaultValue);
+void NextSettingsString(LPSTR destination, INT16 limit, LPCSTR defaultValue);
+
+// Options dialog
+void ShowOptionsDialog();
+BOOL OPTIONSDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Font and colour choosers
+void ChooseTextFont(HWND owner, FontChoice* font);
+void ChooseBackgroundColour(HWND owner, COLORREF* colour);
+
+void ResetSettingsState();

@@ -1,0 +1,7 @@
+// Test support: GDI.
+#pragma once
+
+// Fixed-pitch measuring: every character measures charWidth pixels; a font's cell height is
+// its character height (|lfHeight|, 16 when 0), ascent 4/5 of it, no external leading.
+// 0 returns to the real fonts.
+void Win16TestSetFixedPitch(INT16 charWidth);

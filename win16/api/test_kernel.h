@@ -1,0 +1,10 @@
+// Test support: KERNEL.
+#pragma once
+
+void Win16TestSetTimeOfDay(INT16 hour, INT16 minute, INT16 second);   // hour -1: the real clock
+void Win16TestSetVersion(WORD version);                               // 0: the normal rule
+void Win16TestSetLocalHeapLimit(UINT bytes);                          // 0: the classic 64 KB
+// The seam that every file write goes through: the nth write from now fails (1 = the next);
+// with shortBy > 0 it writes all but shortBy bytes and reports the short count. 0 turns it off.
+void Win16TestFailWrite(INT16 nth, UINT shortBy = 0);
+INT16 Win16TestOpenFileCount();                                       // files the program holds open

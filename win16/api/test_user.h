@@ -1,0 +1,32 @@
+// Test support: USER.
+#pragma once
+
+void Win16TestSetScreenSize(INT16 width, INT16 height);      // also the work area
+void Win16TestSetWorkArea(const RECT& area);                 // the screen minus panels and docks
+
+struct MESSAGEBOXRECORD {
+    HWND owner;
+    std::string text;
+    std::string caption;      // as passed; 0 is recorded as ""
+    UINT type;
+    INT16 result;
+};
+// Answers for the next message boxes, in order; without one a box takes its default button.
+void Win16TestAnswerMessageBox(INT16 result);
+const std::vector<MESSAGEBOXRECORD>& Win16TestMessageBoxes();
+const std::vector<UINT>& Win16TestBeeps();
+void Win16TestClearRecords();
+
+// Answers for the next popup menus: the command chosen, 0 to dismiss.
+void Win16TestAnswerPopupMenu(UINT command);
+struct POPUPRECORD { HMENU menu; INT16 x, y; UINT flags; HWND owner; };
+const std::vector<POPUPRECORD>& Win16TestPopupMenus();
+
+// Input as the window system would deliver it (to the focus window, or the given window).
+void Win16TestKey(WORD vkey, BOOL shift = FALSE, BOOL ctrl = FALSE, BOOL alt = FALSE);
+void Win16TestChar(char c);
+void Win16TestClick(HWND hwnd, INT16 x, INT16 y, BOOL right = FALSE);   // client coordinates
+// Runs the message loop until the queue is empty (timers not due are not waited for).
+void Win16TestPump();
+// Makes every running timer due now, then pumps.
+void Win16TestFireTimers();

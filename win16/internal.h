@@ -1,0 +1,22 @@
+// Seams between the layer's own services; never included by the application.
+#pragma once
+
+#include "win16/win16.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Windows-1252 at the Qt boundary (kernel/codepage.cpp).
+QString Win16ToUnicode(const char* text, int length = -1);
+QByteArray Win16FromUnicode(const QString& text);
+
+// Test mode: modal things are answered by the responder instead of a person.
+bool Win16InTestMode();
+void Win16SetTestMode(bool on);
+
+// Each service forgets everything between tests.
+void Win16KernelResetForTests();
+void Win16GdiResetForTests();
+void Win16UserResetForTests();
+void Win16DialogResetForTests();
+void Win16CommdlgResetForTests();

@@ -1,0 +1,14 @@
+// The layer's public face: the classic Windows 3.1 interface that Pelm is written against,
+// carried out on Qt 6, D-Bus and POSIX files. The application includes this header only.
+#pragma once
+
+#include "win16/api/types.h"
+#include "win16/api/resource.h"
+#include "win16/api/kernel.h"
+#include "win16/api/gdi.h"
+#include "win16/api/user.h"
+#include "win16/api/dialog.h"
+#include "win16/api/commdlg.h"
+
+// The program's entry point, defined by the application and called by the layer's main().
+INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow);
