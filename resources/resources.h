@@ -83,3 +83,51 @@
 #define IDS_QUOTECLASS 702
 #define IDS_UNTITLED 713
 #define IDS_EMBEDDING 722
+
+// More strings loaded with the language's base
+#define IDS_ADDFOUND 311
+#define IDS_ADDFOUNDCAPTION 312
+#define IDS_ADDDONE 313
+#define IDS_ADDDONECAPTION 314
+#define IDS_NOMEMCOPY 382
+
+// More fixed strings
+#define IDS_SAVEQUESTION 703
+#define IDS_DOCEXTENSION 704
+#define IDS_DOCFILTER 705
+#define IDS_FILEOPEN 706
+#define IDS_FILESAVEAS 707
+#define IDS_FILEIMPORT 708
+#define IDS_CLASSDESCRIPTION 709
+#define IDS_ITEMNAME 710
+#define IDS_DOTEXTENSION 711
+#define IDS_MODULENAME 712
+#define IDS_VERBEDIT 715
+#define IDS_MENUUPDATE 716
+#define IDS_MENUSAVE 717
+#define IDS_MENUSAVEAS 718
+#define IDS_MENUSAVECOPYAS 719
+#define IDS_MENUEXIT 720
+#define IDS_MENUEXITRETURN 721
+#define IDS_NATIVE 723
+#define IDS_DATAFORMATS 724
+#define IDS_PROTOCOL 725
+#define IDS_OWNERLINK 726
+#define IDS_OBJECTLINK 727
+#define IDS_UPDATEQUESTION 728
+#define IDS_BEFOREPROCEEDING 729
+
+// Dialog templates by name
+#define IDL_QHELP "IDL_QHELP"
+#define IDL_ABOUT "IDL_ABOUT"
+
+// Controls of the About box
+#define IDC_ABOUTTITLE 101
+#define IDC_ABOUTVERSION 102
+#define IDC_ABOUTLANGUAGE 103
+#define IDC_ABOUTNOTICE 104
+#define IDC_ABOUTICON 111
+
+// The dialog templates (resources/dialogs.cpp) and the whole module.
+extern const DLGRESOURCE pelmDialogs[];
+extern const INT16 pelmDialogCount;

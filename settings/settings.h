@@ -21,6 +21,7 @@ void NextSettingsString(LPSTR destination, INT16 limit, LPCSTR defaultValue);
 // Options dialog
 void ShowOptionsDialog();
 BOOL OPTIONSDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+void CheckOptionField(HWND dlg, INT16* value, INT16 id, INT16 minimum, INT16 maximum);
 
 // Font and colour choosers
 void ChooseTextFont(HWND owner, FontChoice* font);

@@ -121,6 +121,9 @@ inline bool IsWin31OrLater() { return appState.winVersion[0] == 3 && appState.wi
 #define QN_SIZECHANGED 2
 
 // Start-up and clean-up
+// WinMain up to its message loop: false when the program cannot run.
+// Tests start the program with it and then drive it message by message.
+BOOL StartApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow);
 INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow);
 BOOL InitApplication(AppState* app, HINSTANCE hPrevInstance);
 HLOCAL LoadFixedStrings(AppState* app);
@@ -140,8 +143,12 @@ HMENU GetMenuBar(HWND hwnd);
 void ToggleFrameControls();
 void RestartQuoteTimer();
 void TimerFailure();
-// The QuoteWindowData of the quote window (window word 0), locked; 0 when there is none.
+// The QuoteWindowData of the quote window (window word 0); 0 when there is none. The record is
+// a fixed block and does not move while the quote window lives.
 QuoteWindowData* GetQuoteData();
+
+// The fixed string with this id (700 to 729); "" before they are loaded and for the missing 714.
+LPCSTR FixedString(UINT id);
 
 // Language, help and About
 void DetectLanguage();
@@ -151,5 +158,6 @@ void ShowHelp(UINT command);
 BOOL QUICKHELPDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL ABOUTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// A fresh instance for tests: zeroes the application record and every program-wide variable.
+// A fresh instance for tests: zeroes the application record and every program-wide variable,
+// sets their documented start values and resets every subsystem's own state.
 void ResetProgramState();

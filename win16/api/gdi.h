@@ -10,6 +10,15 @@ BOOL RestoreDC(HDC hdc, INT16 saved);
 INT16 GetDeviceCaps(HDC hdc, INT16 index);
 
 // Objects
+struct BITMAP {
+    INT16 bmType;
+    INT16 bmWidth;
+    INT16 bmHeight;
+    INT16 bmWidthBytes;       // bytes per row, rounded up to a word
+    BYTE bmPlanes;
+    BYTE bmBitsPixel;
+    void* bmBits;             // always 0: the bits stay in the layer
+};
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);     // the previous object, 0 on failure
 BOOL DeleteObject(HGDIOBJ obj);
 HGDIOBJ GetStockObject(INT16 index);
@@ -24,6 +33,41 @@ HBRUSH CreateSolidBrush(COLORREF colour);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
 HBITMAP CreateCompatibleBitmap(HDC hdc, INT16 width, INT16 height);
 HBITMAP CreateBitmap(INT16 width, INT16 height, UINT planes, UINT bitsPerPixel, const void* bits);
+
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
+
+#define R2_BLACK 1
+#define R2_NOTMERGEPEN 2
+#define R2_MASKNOTPEN 3
+#define R2_NOTCOPYPEN 4
+#define R2_MASKPENNOT 5
+#define R2_NOTMASKPEN 8
+#define R2_MASKPEN 9
+#define R2_NOTXORPEN 10
+#define R2_NOP 11
+#define R2_MERGENOTPEN 12
+#define R2_MERGEPENNOT 14
+#define R2_MERGEPEN 15
+#define R2_WHITE 16
+
+#define SRCPAINT 0x00EE0086L
+#define SRCAND 0x008800C6L
+#define SRCINVERT 0x00660046L
+#define SRCERASE 0x00440328L
+#define NOTSRCCOPY 0x00330008L
+#define NOTSRCERASE 0x001100A6L
+#define MERGECOPY 0x00C000CAL
+#define MERGEPAINT 0x00BB0226L
+#define PATPAINT 0x00FB0A09L
+#define PATINVERT 0x005A0049L
+#define DSTINVERT 0x00550009L
+
+#define CLR_INVALID 0xFFFFFFFFu
 
 // Attributes
 COLORREF SetTextColor(HDC hdc, COLORREF colour);
@@ -78,6 +122,11 @@ INT16 FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 INT16 FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 void InvertRect(HDC hdc, const RECT* rect);
 BOOL DrawIcon(HDC hdc, INT16 x, INT16 y, HICON icon);
+// The system icons LoadIcon(0, ...) knows besides IDI_APPLICATION
+#define IDI_HAND MAKEINTRESOURCE(32513)
+#define IDI_QUESTION MAKEINTRESOURCE(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
+#define IDI_ASTERISK MAKEINTRESOURCE(32516)
 
 // Rectangles and points
 void SetRect(RECT* r, INT16 left, INT16 top, INT16 right, INT16 bottom);

@@ -6,5 +6,7 @@ void Win16TestSetVersion(WORD version);                               // 0: the 
 void Win16TestSetLocalHeapLimit(UINT bytes);                          // 0: the classic 64 KB
 // The seam that every file write goes through: the nth write from now fails (1 = the next);
 // with shortBy > 0 it writes all but shortBy bytes and reports the short count. 0 turns it off.
+// It fires once. Writes are _lwrite calls (one of 0 bytes, a cut, counts too) and the 4 KB
+// pieces of an atomic save (profile files, Win16WriteFileAtomic).
 void Win16TestFailWrite(INT16 nth, UINT shortBy = 0);
 INT16 Win16TestOpenFileCount();                                       // files the program holds open

@@ -22,6 +22,10 @@ void Win16TestAnswerPopupMenu(UINT command);
 struct POPUPRECORD { HMENU menu; INT16 x, y; UINT flags; HWND owner; };
 const std::vector<POPUPRECORD>& Win16TestPopupMenus();
 
+// Calls of the help program, in order (the data word as passed).
+struct HELPRECORD { HWND hwnd; std::string file; UINT command; DWORD data; };
+const std::vector<HELPRECORD>& Win16TestHelpCalls();
+
 // Input as the window system would deliver it (to the focus window, or the given window).
 void Win16TestKey(WORD vkey, BOOL shift = FALSE, BOOL ctrl = FALSE, BOOL alt = FALSE);
 void Win16TestChar(char c);
@@ -30,3 +34,9 @@ void Win16TestClick(HWND hwnd, INT16 x, INT16 y, BOOL right = FALSE);   // clien
 void Win16TestPump();
 // Makes every running timer due now, then pumps.
 void Win16TestFireTimers();
+// Moves the timers' clock on, as if ms milliseconds had passed (nothing is dispatched).
+void Win16TestAdvanceTimers(DWORD ms);
+// Win16TestPump offers every message to TranslateAccelerator with this window and table
+// first, as the program's own loop does (0, 0: none).
+void Win16TestSetAccelerators(HWND hwnd, HACCEL accel);
+HCURSOR Win16TestCurrentCursor();                            // as last given to SetCursor

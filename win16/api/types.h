@@ -128,7 +128,7 @@ struct CHOOSEFONT {
 };
 typedef CHOOSEFONT* LPCHOOSEFONT;
 static_assert(sizeof(CHOOSEFONT) == 46);
-static_assert(offsetof(CHOOSEFONT, rgbColors) == 22);
+static_assert(offsetof(CHOOSEFONT, rgbColors) == 18);
 
 #pragma pack(pop)
 

@@ -41,9 +41,20 @@ BOOL IsChild(HWND parent, HWND hwnd);
 #define GW_OWNER 4
 #define GW_CHILD 5
 
+// WM_ACTIVATE wParam; lParam: the other window in the low word, minimised in the high word
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+// Mouse messages on the frame (wParam the hit test code, lParam the screen point)
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONUP 0x00A2
+#define WM_NCLBUTTONDBLCLK 0x00A3
+
 // Size, place and state
 BOOL ShowWindow(HWND hwnd, INT16 cmdShow);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, INT16 x, INT16 y, INT16 cx, INT16 cy, UINT flags);
+#define HWND_TOP ((HWND)0)
+#define HWND_BOTTOM ((HWND)1)
 BOOL MoveWindow(HWND hwnd, INT16 x, INT16 y, INT16 cx, INT16 cy, BOOL repaint);
 void GetWindowRect(HWND hwnd, RECT* rect);               // screen coordinates
 void GetClientRect(HWND hwnd, RECT* rect);               // (0, 0, width, height)

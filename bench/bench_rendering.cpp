@@ -1,0 +1,147 @@
+// Laying out, fitting and painting a typical quotation, with the real fonts: each must stay
+// far below one screen refresh (about 16 ms).
+#include "rendering/rendering.h"
+#include "win16/win16test.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char TYPICAL_QUOTE[] =
+    "It is a truth universally acknowledged, that a single man in possession of a good fortune, "
+    "must be in want of a wife.^However little known the feelings or views of such a man may be "
+    "on his first entering a neighbourhood, this truth is so well fixed in the minds of the "
+    "surrounding families. - Jane Austen^Pride and Prejudice";
+
+// A fresh instance with a 600-pixel main window and its quote window, in the default look.
+class QuoteScene {
+public:
+    QuoteScene()
+    {
+        Win16TestReset();
+        char dir[] = "/tmp/pelmbench.XXXXXX";
+        if (mkdtemp(dir))
+            setenv("PELM_WINDIR", dir, 1);
+        folder = dir;
+        std::string program = folder + "/pelm";
+        HINSTANCE instance = Win16RegisterModule(&ModuleResources, program.c_str());
+        ResetProgramState();
+        appState.hInstance = instance;
+        appState.winVersion[0] = 3;
+        appState.winVersion[1] = 10;
+
+        WNDCLASS main = {};
+        main.lpfnWndProc = DefWindowProc;
+        main.hInstance = instance;
+        main.lpszClassName = "PelmBenchMain";
+        RegisterClass(&main);
+        WNDCLASS quote = {};
+        quote.style = CS_HREDRAW | CS_VREDRAW;
+        quote.lpfnWndProc = QuoteWndProc;
+        quote.cbWndExtra = 2;
+        quote.hInstance = instance;
+        quote.lpszClassName = "PelmClient";
+        RegisterClass(&quote);
+
+        appState.hwndMain = CreateWindow("PelmBenchMain", "Pelm", WS_OVERLAPPEDWINDOW, 100, 100, 600, 300,
+                                         0, 0, instance, nullptr);
+        RECT client;
+        GetClientRect(appState.hwndMain, &client);
+        appState.hwndQuote = CreateWindowEx(WS_EX_NOPARENTNOTIFY, "PelmClient", "PelmClient",
+                                            WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
+                                            appState.hwndMain, ID_QUOTEWINDOW, instance, nullptr);
+        QuoteWindowData* data = GetQuoteData();
+        SetFont(&data->quoteFont, -31, 16, "MS Serif");
+        SetFont(&data->bylineFont, -13, 32, "MS Sans Serif");
+        data->backgroundColour = RGB(192, 192, 192);
+        data->scaleableQuotes = 1;
+        data->scribeLine = 1;
+        data->borderWidth = 32;
+        data->borderHeight = 32;
+        data->shadowWidth = 1;
+        strcpy(data->quoteText, TYPICAL_QUOTE);
+        MeasureLineMetrics(appState.hwndQuote);
+        FitWindowToQuote(appState.hwndQuote);
+    }
+
+    ~QuoteScene()
+    {
+        Win16TestReset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    QuoteWindowData* Data() const { return GetQuoteData(); }
+
+private:
+    std::string folder;
+
+    static void SetFont(FontChoice* font, INT16 height, BYTE pitchAndFamily, const char* face)
+    {
+        font->logFont.lfHeight = height;
+        font->logFont.lfWeight = FW_NORMAL;
+        font->logFont.lfPitchAndFamily = pitchAndFamily;
+        strcpy(font->logFont.lfFaceName, face);
+    }
+};
+
+void BM_LayOutQuote(benchmark::State& state)
+{
+    QuoteScene scene;
+    QuoteLayout* layout = (QuoteLayout*)LocalLock(layoutHandle);
+    for (auto _ : state) {
+        LayOutQuote(appState.hwndQuote, layout, scene.Data()->quoteText);
+        benchmark::DoNotOptimize(layout->quoteCount);
+    }
+    LocalUnlock(layoutHandle);
+}
+BENCHMARK(BM_LayOutQuote)->Unit(benchmark::kMicrosecond);
+
+void BM_MeasureAndFit(benchmark::State& state)
+{
+    QuoteScene scene;
+    for (auto _ : state) {
+        MeasureLineMetrics(appState.hwndQuote);
+        FitWindowToQuote(appState.hwndQuote);
+    }
+}
+BENCHMARK(BM_MeasureAndFit)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintQuote(benchmark::State& state)
+{
+    QuoteScene scene;
+    RECT client;
+    GetClientRect(appState.hwndQuote, &client);
+    HDC windowDC = GetDC(appState.hwndQuote);
+    HDC memoryDC = CreateCompatibleDC(windowDC);
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDC, client.right, client.bottom);
+    ReleaseDC(appState.hwndQuote, windowDC);
+    HGDIOBJ oldBitmap = SelectObject(memoryDC, bitmap);
+    for (auto _ : state)
+        PaintQuote(appState.hwndQuote, memoryDC, scene.Data());
+    SelectObject(memoryDC, oldBitmap);
+    DeleteDC(memoryDC);
+    DeleteObject(bitmap);
+}
+BENCHMARK(BM_PaintQuote)->Unit(benchmark::kMicrosecond);
+
+// A new quotation as the main window handles it: metrics, layout and fitting, then the paint.
+void BM_NewQuotation(benchmark::State& state)
+{
+    QuoteScene scene;
+    ShowWindow(appState.hwndMain, SW_SHOW);
+    for (auto _ : state) {
+        MeasureLineMetrics(appState.hwndQuote);
+        FitWindowToQuote(appState.hwndQuote);
+        InvalidateRect(appState.hwndQuote, nullptr, TRUE);
+        UpdateWindow(appState.hwndQuote);
+    }
+}
+BENCHMARK(BM_NewQuotation)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

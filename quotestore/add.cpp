@@ -1,0 +1,240 @@
+// Adding a quotation typed or pasted into the Add dialog, and merging the addition file
+// into the quote file at start-up.
+#include "quotestore/quotestore_private.h"
+
+#include <cstring>
+
+namespace {
+
+// The Add dialog's texts, from one use of the dialog to the next.
+char addQuoteText[QUOTE_TEXT_SIZE];
+char addBylineText[QUOTE_TEXT_SIZE];
+
+// The longest line text that Add writes, before its CR LF.
+constexpr INT16 kAddedLineText = 1021;
+const char szSeparator[] = " - ";
+
+// The length of text once its line breaks have become one '^' each.
+INT16 MappedLength(LPCSTR text)
+{
+    INT16 length = 0;
+    for (INT16 k = 0; text[k]; ++k)
+        if (!(text[k] == LF && k > 0 && text[k - 1] == CR))
+            ++length;
+    return length;
+}
+
+// Copies text into line from position i while i stays below limit: every line break (CR LF,
+// or a CR or LF alone) becomes one '^'. Returns the new position.
+INT16 PutLineText(char* line, INT16 i, LPCSTR text, INT16 limit)
+{
+    for (INT16 k = 0; text[k] && i < limit; ++k) {
+        if (text[k] == LF && k > 0 && text[k - 1] == CR)
+            continue;
+        line[i++] = (text[k] == CR || text[k] == LF) ? '^' : text[k];
+    }
+    return i;
+}
+
+// The quote file line for a quote text and a byline, with its CR LF; returns its length.
+// The line text holds at most 1021 bytes, separator included: a byline keeps its room by
+// cutting the quote text, down to half the line; a longer byline is cut after that.
+INT16 BuildQuoteLine(LPCSTR quote, LPCSTR byline, char* line)
+{
+    INT16 quoteLimit = kAddedLineText;
+    if (byline[0]) {
+        quoteLimit = kAddedLineText - 3 - MappedLength(byline);
+        if (quoteLimit < kAddedLineText / 2)
+            quoteLimit = kAddedLineText / 2;
+    }
+    INT16 i = PutLineText(line, 0, quote, quoteLimit);
+    if (byline[0]) {
+        memcpy(line + i, szSeparator, 3);
+        i = PutLineText(line, INT16(i + 3), byline, kAddedLineText);
+    }
+    line[i++] = CR;
+    line[i++] = LF;
+    return i;
+}
+
+// Does the file end with a line break (or hold nothing)? end is its length.
+BOOL EndsWithLineBreak(HFILE file, LONG end)
+{
+    char last = LF;
+    if (end > 0 && (_llseek(file, end - 1, 0) != end - 1 || _lread(file, &last, 1) != 1))
+        return FALSE;
+    return last == LF;
+}
+
+// Puts a file that a failed append left longer back to its length before the append.
+void CutBackTo(HFILE file, LONG end)
+{
+    char none = 0;
+    if (_llseek(file, end, 0) == end)
+        _lwrite(file, &none, 0);
+}
+
+// The clipboard's text into the two fields: the quote part up to the first separator, the
+// byline part after it (each cut to what a field holds).
+void PasteQuoteParts(HWND dlg)
+{
+    if (!OpenClipboard(dlg))
+        return;
+    const HANDLE data = GetClipboardData(CF_TEXT);
+    if (!data) {
+        CloseClipboard();
+        return;
+    }
+    if (const char* text = static_cast<const char*>(GlobalLock(data))) {
+        const size_t length = strnlen(text, GlobalSize(data));
+        size_t quoteLength = length;
+        for (size_t k = 0; k + 3 <= length; ++k)
+            if (memcmp(text + k, szSeparator, 3) == 0) {
+                quoteLength = k;
+                break;
+            }
+        const size_t quoteCopied = quoteLength < MAX_LINE_TEXT ? quoteLength : MAX_LINE_TEXT;
+        memcpy(addQuoteText, text, quoteCopied);
+        addQuoteText[quoteCopied] = 0;
+        addBylineText[0] = 0;
+        if (quoteLength < length) {
+            const size_t bylineLength = length - quoteLength - 3;
+            const size_t bylineCopied = bylineLength < MAX_LINE_TEXT ? bylineLength : MAX_LINE_TEXT;
+            memcpy(addBylineText, text + quoteLength + 3, bylineCopied);
+            addBylineText[bylineCopied] = 0;
+        }
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    SetDlgItemText(dlg, IDC_ADDQUOTE, addQuoteText);
+    SetDlgItemText(dlg, IDC_ADDBYLINE, addBylineText);
+}
+
+} // namespace
+
+BOOL AppendQuote(LPCSTR quote, LPCSTR byline)
+{
+    const HCURSOR previous = BeginFileWork();
+    const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READWRITE);
+    if (file == HFILE_ERROR) {
+        ShowMessageAsQuote(IDS_ADDNOTFOUND, quoteStorePath);
+        EndFileWork(previous);
+        return FALSE;
+    }
+    char line[QUOTE_WINDOW];
+    const INT16 length = BuildQuoteLine(quote, byline, line);
+    const LONG end = _llseek(file, 0, 2);
+    LONG lineStart = end;
+    BOOL written = end >= 0;
+    // A last line without its line break is ended first: the new quotation is a line of its own.
+    if (written && !EndsWithLineBreak(file, end)) {
+        const char lineBreak[2] = {CR, LF};
+        written = _llseek(file, end, 0) == end && _lwrite(file, lineBreak, 2) == 2;
+        lineStart += 2;
+    }
+    written = written && _llseek(file, lineStart, 0) == lineStart && _lwrite(file, line, length) == UINT(length);
+    if (!written && end >= 0)
+        CutBackTo(file, end);
+    _lclose(file);
+    EndFileWork(previous);
+    if (!written) {
+        QuoteStoreBox(MB_ICONHAND, IDS_ADDWRITE, quoteStorePath, 0, 0);
+        return FALSE;
+    }
+    char* text = CurrentQuoteText();
+    memcpy(text, line, length - 2);
+    memset(text + length - 2, 0, QUOTE_TEXT_SIZE - (length - 2));
+    shownLineOffset = lineStart;
+    return TRUE;
+}
+
+BOOL ADDDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_INITDIALOG:
+        if (OpenClipboard(dlg)) {
+            EnableWindow(GetDlgItem(dlg, IDC_ADDPASTE), IsClipboardFormatAvailable(CF_TEXT));
+            CloseClipboard();
+        }
+        return TRUE;
+
+    case WM_COMMAND:
+        switch (wParam) {
+        case IDOK:
+            GetDlgItemText(dlg, IDC_ADDQUOTE, addQuoteText, sizeof addQuoteText);
+            GetDlgItemText(dlg, IDC_ADDBYLINE, addBylineText, sizeof addBylineText);
+            EndDialog(dlg, IDOK);
+            if (addQuoteText[0] || addBylineText[0]) {
+                AppendQuote(addQuoteText, addBylineText);
+                FitToNewQuote();   // also when it failed: the quote window may show the message
+            }
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dlg, IDCANCEL);
+            return TRUE;
+        case IDC_ADDPASTE:
+            PasteQuoteParts(dlg);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+void ShowAddDialog()
+{
+    DialogBox(appState.hInstance, IDL_ADD, appState.hwndMain, ADDDLGPROC);
+}
+
+// At start-up: the addition file, if there is one, is appended to the quote file in blocks
+// of 1024 bytes, exactly as it is, when the user agrees; then it may be deleted.
+void MergeAdditionFile()
+{
+    char caption[256];
+    const HFILE additions = OpenQuoteStoreFile(ADDITION_FILE, OF_READ);
+    if (additions == HFILE_ERROR)
+        return;
+    LoadQuoteMessage(IDS_ADDFOUNDCAPTION, caption, sizeof caption);
+    if (QuoteStoreBox(MB_YESNO | MB_ICONASTERISK, IDS_ADDFOUND, additionFilePath, 0, caption) != IDYES) {
+        _lclose(additions);
+        return;
+    }
+    const HFILE quotes = OpenQuoteStoreFile(QUOTE_FILE, OF_READWRITE);
+    if (quotes == HFILE_ERROR) {
+        QuoteStoreBox(MB_ICONHAND, IDS_ADDNOTFOUND, quoteStorePath, 0, 0);
+        _lclose(additions);
+        return;
+    }
+    char block[QUOTE_WINDOW];
+    const LONG end = _llseek(quotes, 0, 2);
+    BOOL copied = end >= 0 && _llseek(additions, 0, 0) == 0;
+    UINT n = QUOTE_WINDOW;
+    while (copied && n == QUOTE_WINDOW) {
+        n = _lread(additions, block, QUOTE_WINDOW);
+        if (n == (UINT)-1)
+            copied = FALSE;
+        else if (n > 0)    // a last read of nothing writes nothing
+            copied = _lwrite(quotes, block, n) == n;
+    }
+    // A merge that could not finish leaves the quote file as it was and the addition file
+    // in place, so that nothing is lost and nothing is added twice.
+    if (!copied && end >= 0)
+        CutBackTo(quotes, end);
+    _lclose(quotes);
+    _lclose(additions);
+    if (!copied) {
+        QuoteStoreBox(MB_ICONHAND, IDS_MERGEWRITE, additionFilePath, 0, 0);
+        return;
+    }
+    LoadQuoteMessage(IDS_ADDDONECAPTION, caption, sizeof caption);
+    if (QuoteStoreBox(MB_YESNO | MB_ICONASTERISK, IDS_ADDDONE, additionFilePath, 0, caption) == IDYES) {
+        OFSTRUCT ofs;
+        OpenFile(additionFilePath, &ofs, OF_DELETE);
+    }
+}
+
+void ResetAddState()
+{
+    addQuoteText[0] = 0;
+    addBylineText[0] = 0;
+}

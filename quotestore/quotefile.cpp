@@ -1,0 +1,328 @@
+// The quote file and the addition file: where they are, how they are opened, the Write
+// document form and its refusal, and handing the quote file to the user's editor.
+#include "quotestore/quotestore_private.h"
+
+#include "rendering/rendering.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+char quoteStorePath[256];
+char additionFilePath[256];
+char tempFilePath[256];
+
+LONG shownLineOffset = -1;
+
+namespace {
+
+// Set when quoteStorePath could not hold the whole path: a temporary name derived from the
+// cut path would name another file.
+WORD fQuoteStorePathCut;
+
+char scratchQuoteText[QUOTE_TEXT_SIZE];
+
+const char szWriteWarning[] =
+    "The quote file PELM.DAT has been converted into a Write file, and cannot be modified until "
+    "it is converted back to a text-only file.  If you want to do this conversion now, select "
+    "'Ok'.  Otherwise, select 'Cancel'.";
+const char szWriteWarningCaption[] = "Before changing Quote File...";
+const char szEditWarning[] =
+    "If you select 'Ok', Pelm will use Microsoft Write to allow editing of the entire quote file. "
+    "If you get the conversion dialog box in Write, select 'No Conversion'. If you accidentally "
+    "convert your quote file into Write format, use this option to direct Write to save the file "
+    "out again as text only.";
+const char szEditWarningCaption[] = "Before editing Quote File...";
+
+// Texts of the quote store's own messages while the string table does not carry them.
+struct BUILTINTEXT {
+    UINT idString;
+    const char* text;
+};
+const BUILTINTEXT builtinTexts[] = {
+    {IDS_NOQUOTES, "Quote file %s holds no quotation that can be shown!"},
+    {IDS_NOTONFILE, "The quotation on show is not a line of the quote file, so it cannot be deleted."},
+    {IDS_SQUISHWRITE, "Quote file %s could not be written again!  The complete quote file is kept in %s: "
+                      "copy it back before you change the quotes again."},
+    {IDS_RESCUEPENDING, "The complete quote file is still kept in %s.  Copy it back to %s before deleting quotes again."},
+    {IDS_ADDWRITE, "Quote file %s could not be written - quote not added!"},
+    {IDS_MERGEWRITE, "Quotes from %s could not all be added to your copy of Pelm - the PELM.ADD file is kept."},
+    {IDS_DELETEWRITE, "Quote file %s could not be written - quote not deleted!"},
+};
+
+// Desktop text editors, tried in this order when neither $VISUAL nor $EDITOR names one.
+const char* const desktopEditors[] = {
+    "gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad", "leafpad",
+    "xdg-open",
+};
+
+// The directory part of the settings file's "QuoteFilePath", converted to ANSI; empty when
+// the key is missing or empty.
+void ReadQuoteFilePath(char* directory)
+{
+    char section[128], file[128], key[64], oemValue[256];
+    // Before the settings have been read once the names are still empty: take them from the
+    // string table as the settings do.
+    if (iniSection[0])
+        lstrcpy(section, iniSection);
+    else
+        LoadString(appState.hInstance, IDS_SECTION, section, sizeof section);
+    if (iniFile[0])
+        lstrcpy(file, iniFile);
+    else
+        LoadString(appState.hInstance, IDS_INIFILE, file, sizeof file);
+    if (!LoadString(appState.hInstance, appState.idStringBase + IDS_KEYQUOTEFILEPATH, key, sizeof key))
+        lstrcpy(key, "QuoteFilePath");
+    GetPrivateProfileString(section, key, "", oemValue, sizeof oemValue, file);
+    OemToAnsi(oemValue, directory);
+}
+
+// Appends text to path (256 bytes) as far as it fits; FALSE when it was cut.
+BOOL AppendPath(char* path, LPCSTR text)
+{
+    const size_t used = strlen(path), add = strlen(text);
+    if (used + add > 255) {
+        memcpy(path + used, text, 255 - used);
+        path[255] = 0;
+        return FALSE;
+    }
+    memcpy(path + used, text, add + 1);
+    return TRUE;
+}
+
+// Is name an executable file, either as a path or found on $PATH?
+BOOL IsOnPath(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return access(name.c_str(), X_OK) == 0;
+    const char* pathList = getenv("PATH");
+    if (!pathList)
+        return FALSE;
+    std::string list = pathList;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t colon = list.find(':', start);
+        if (colon == std::string::npos)
+            colon = list.size();
+        std::string dir = list.substr(start, colon - start);
+        if (dir.empty())
+            dir = ".";
+        if (access((dir + "/" + name).c_str(), X_OK) == 0)
+            return TRUE;
+        start = colon + 1;
+    }
+    return FALSE;
+}
+
+// The words of an editor setting such as "code --wait": split at blanks, nothing else
+// interpreted (no shell, no quoting).
+std::vector<std::string> SplitWords(const char* value)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = value; *p; ++p) {
+        if (*p == ' ' || *p == '\t') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += *p;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+// The user's text editor as the start of an argument vector: $VISUAL, else $EDITOR, else the
+// first desktop text editor on $PATH. Empty when there is none.
+std::vector<std::string> ChooseEditor()
+{
+    for (const char* variable : {"VISUAL", "EDITOR"}) {
+        const char* value = getenv(variable);
+        if (value) {
+            std::vector<std::string> words = SplitWords(value);
+            if (!words.empty())
+                return words;
+        }
+    }
+    for (const char* editor : desktopEditors)
+        if (IsOnPath(editor))
+            return {editor};
+    return {};
+}
+
+} // namespace
+
+char* CurrentQuoteText()
+{
+    QuoteWindowData* data = GetQuoteData();
+    return data ? data->quoteText : scratchQuoteText;
+}
+
+void FitToNewQuote()
+{
+    if (!appState.hwndQuote)
+        return;
+    MeasureLineMetrics(appState.hwndQuote);
+    FitWindowToQuote(appState.hwndQuote);
+}
+
+HCURSOR BeginFileWork()
+{
+    SetCapture(appState.hwndMain);
+    return SetCursor(LoadCursor(0, IDC_WAIT));
+}
+
+void EndFileWork(HCURSOR previous)
+{
+    SetCursor(previous);
+    ReleaseCapture();
+}
+
+INT16 LoadQuoteMessage(UINT idString, LPSTR buffer, INT16 cchMax)
+{
+    INT16 length = LoadString(appState.hInstance, appState.idStringBase + idString, buffer, cchMax);
+    if (length)
+        return length;
+    buffer[0] = 0;
+    for (const BUILTINTEXT& builtin : builtinTexts)
+        if (builtin.idString == idString)
+            lstrcpyn(buffer, builtin.text, cchMax);
+    return lstrlen(buffer);
+}
+
+void ShowMessageAsQuote(UINT idString, LPCSTR arg)
+{
+    char format[256];
+    char* text = CurrentQuoteText();
+    LoadQuoteMessage(idString, format, sizeof format);
+    // At most 255 bytes of format and 255 of path: well inside the quote text.
+    wsprintf(text, format, arg);
+    shownLineOffset = -1;
+}
+
+INT16 QuoteStoreBox(UINT style, UINT idString, LPCSTR arg, LPCSTR arg2, LPCSTR caption)
+{
+    char format[256], text[QUOTE_WINDOW];
+    LoadQuoteMessage(idString, format, sizeof format);
+    wsprintf(text, format, arg ? arg : "", arg2 ? arg2 : "");
+    MessageBeep(style & MB_ICONMASK);
+    return MessageBox(GetFocus(), text, caption, style);
+}
+
+// Path composition: the "QuoteFilePath" directory exactly as written, else the program's
+// own directory, followed by the file's name. A path that would not fit is refused rather
+// than cut, because a cut path could name another, existing file.
+BOOL ComposeQuoteStorePath(INT16 kind, char* path)
+{
+    char directory[256], name[32];
+    ReadQuoteFilePath(directory);
+    if (!directory[0]) {
+        // One byte more than a path can hold tells a cut module name from a whole one.
+        char module[257];
+        const INT16 length = GetModuleFileName(appState.hInstance, module, sizeof module);
+        if (length <= 0 || length >= 256) {
+            lstrcpyn(path, module, 256);
+            return FALSE;
+        }
+        char* cut = module;
+        for (char* p = module; *p; ++p)
+            if (*p == '/' || *p == '\\')
+                cut = p + 1;
+        *cut = 0;
+        lstrcpy(directory, module);
+    }
+    LoadString(appState.hInstance, kind == ADDITION_FILE ? IDS_ADDFILE : IDS_QUOTEFILE, name, sizeof name);
+    path[0] = 0;
+    return AppendPath(path, directory) && AppendPath(path, name);
+}
+
+HFILE OpenQuoteStoreFile(INT16 kind, UINT mode)
+{
+    OFSTRUCT ofs;
+    const BOOL whole = ComposeQuoteStorePath(kind, quoteStorePath);
+    fQuoteStorePathCut = !whole;
+    if (kind == ADDITION_FILE)
+        lstrcpy(additionFilePath, quoteStorePath);
+    if (!whole)
+        return HFILE_ERROR;
+    return OpenFile(quoteStorePath, &ofs, mode);
+}
+
+HFILE CreateTempQuoteFile()
+{
+    OFSTRUCT ofs;
+    lstrcpy(tempFilePath, quoteStorePath);
+    const INT16 length = lstrlen(tempFilePath);
+    if (!length || fQuoteStorePathCut)
+        return HFILE_ERROR;
+    tempFilePath[length - 1] = tempFilePath[length - 1] == '_' ? '-' : '_';
+    return OpenFile(tempFilePath, &ofs, OF_CREATE);
+}
+
+BOOL IsWriteDocument(HFILE file, BYTE* header18)
+{
+    memset(header18, 0, 18);
+    if (_llseek(file, 0, 0) != 0)
+        return FALSE;
+    const UINT n = _lread(file, header18, 18);
+    if (n == (UINT)-1 || n < 2)
+        return FALSE;
+    const WORD magic = static_cast<WORD>(header18[0] | (header18[1] << 8));
+    return magic == 0xBE31 || magic == 0xBE32;
+}
+
+BOOL RefuseIfWriteDocument()
+{
+    BYTE header[18];
+    const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
+    if (file == HFILE_ERROR)
+        return FALSE;   // the command that follows reports the missing file
+    const BOOL isWrite = IsWriteDocument(file, header);
+    _lclose(file);
+    if (!isWrite)
+        return FALSE;
+    MessageBeep(MB_ICONHAND);
+    if (MessageBox(GetFocus(), szWriteWarning, szWriteWarningCaption, MB_OKCANCEL | MB_ICONHAND) == IDOK)
+        SendMessage(appState.hwndMain, WM_COMMAND, IDM_EDITQUOTEFILE, 0);
+    return TRUE;
+}
+
+// Command 106: after the confirmation, the user's editor gets the quote file as one argument.
+void EditQuoteFile()
+{
+    MessageBeep(MB_ICONHAND);
+    if (MessageBox(GetFocus(), szEditWarning, szEditWarningCaption, MB_OKCANCEL | MB_ICONHAND) != IDOK)
+        return;
+    char path[256];
+    if (!ComposeQuoteStorePath(QUOTE_FILE, path))
+        return;
+    std::vector<std::string> words = ChooseEditor();
+    if (words.empty())
+        return;   // as with Write, a failure to start the editor is not reported
+    // A path that begins with '-' would read as an option: "./" keeps it a file name.
+    words.push_back(path[0] == '-' ? std::string("./") + path : std::string(path));
+    std::vector<const char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+    WinExecArgv(argv.data());
+}
+
+void ResetQuoteStoreState()
+{
+    quoteStorePath[0] = 0;
+    additionFilePath[0] = 0;
+    tempFilePath[0] = 0;
+    fQuoteStorePathCut = 0;
+    shownLineOffset = -1;
+    memset(scratchQuoteText, 0, sizeof scratchQuoteText);
+    SeedQuoteRandom(0);
+    ResetQuoteHistory();
+    ResetFindState();
+    ResetAddState();
+    ResetDeleteState();
+}

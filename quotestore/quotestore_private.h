@@ -1,0 +1,81 @@
+// Private to the quote store: the state its files share and the small routines they all use.
+#pragma once
+
+#include "quotestore/quotestore.h"
+#include "resources/resources.h"
+
+// Every read of the quote file is one window of this size, the size of the quote text.
+#define QUOTE_WINDOW 1024
+// The longest line text that fits the quote text with its terminating zero.
+#define MAX_LINE_TEXT (QUOTE_WINDOW - 1)
+
+#define CR 13
+#define LF 10
+
+// The quote store's dialogs and their controls.
+#define IDL_FIND "IDL_FIND"
+#define IDL_ADD "IDL_ADD"
+#define IDL_SQUISH "IDL_SQUISH"
+#define IDC_FINDTEXT 501
+#define IDC_FINDQUOTES 330
+#define IDC_FINDAUTHORS 502
+#define IDC_FINDBOTH 503
+#define IDC_ADDQUOTE 601
+#define IDC_ADDPASTE 602
+#define IDC_ADDBYLINE 604
+
+// Messages of the quote store that the string table may not carry yet; each has a built-in
+// text (below) that is used while the table lacks it.
+#define IDS_NOQUOTES 341          // the quote file holds no line that can be shown
+#define IDS_NOTONFILE 342         // Delete: the quotation on show is not that line of the file
+#define IDS_SQUISHWRITE 343       // the squish could not rewrite the quote file; the copy is kept
+#define IDS_RESCUEPENDING 344     // a squish is refused while the kept copy waits
+#define IDS_ADDWRITE 345          // Add could not write the new line
+#define IDS_MERGEWRITE 346        // the merge could not append the addition file
+#define IDS_DELETEWRITE 347       // Delete could not change the quote file; it is as it was
+
+// The start of the quote file line on show (-1 when the quotation on show did not come from
+// the quote file): set by every pick, Find and Add, checked by Delete.
+extern LONG shownLineOffset;
+
+// The quote text of the quote window, or a scratch field when there is no quote window.
+char* CurrentQuoteText();
+
+// The hourglass and the mouse capture for the main window while a file is worked on.
+HCURSOR BeginFileWork();
+void EndFileWork(HCURSOR previous);
+
+// A message of the string table (with the language base) into buffer; when the table lacks
+// it, the built-in text. Returns the length.
+INT16 LoadQuoteMessage(UINT idString, LPSTR buffer, INT16 cchMax);
+
+// The message idString, with arg in place of its %s, becomes the quote text, so that the
+// quote window shows it in place of a quotation.
+void ShowMessageAsQuote(UINT idString, LPCSTR arg);
+
+// A beep of the style and a message box owned by the focus window: the message idString
+// with arg in place of %s (and arg2 in place of a second %s), under caption (0: the system's).
+INT16 QuoteStoreBox(UINT style, UINT idString, LPCSTR arg, LPCSTR arg2, LPCSTR caption);
+
+// Composes the full path of the quote file or the addition file into path (256 bytes).
+// FALSE when the path would not fit: path then holds as much of it as fits.
+BOOL ComposeQuoteStorePath(INT16 kind, char* path);
+
+// Reads up to QUOTE_WINDOW bytes at offset, never past end; returns the count (0 on error).
+UINT ReadWindow(HFILE file, LONG offset, LONG end, char* window);
+
+// The length of the line text at the start of the window: the position of the first CR
+// among the n bytes, or -1 when they hold none.
+INT16 FindLineEnd(const char* window, UINT n);
+
+// Is the line at offset still exactly text followed by CR LF (or by the end of the file)?
+BOOL IsLineOnShow(HFILE file, LONG offset, LPCSTR text);
+
+// Adjusts quoteHistory after the line at offset (lineBytes long with its CR LF) has left the
+// file: later offsets move down.
+void ShiftHistoryAfterRemoval(LONG offset, LONG lineBytes);
+
+// The quote window measured and fitted to a new quotation.
+void FitToNewQuote();
+void ResetAddState();
+void ResetDeleteState();

@@ -1,0 +1,152 @@
+// Window sizing and placement: the line metrics, the height the laid-out quotation needs, and
+// the lift that keeps the main window's bottom on the screen (or above the desktop's icons).
+#include "rendering/rendering_private.h"
+#include "resources/resources.h"
+
+INT16 screenLimit;
+
+void ResetRenderingState()
+{
+    screenLimit = 0;
+}
+
+// The line height of a font: tmHeight + tmExternalLeading. False when the font cannot be made.
+static BOOL MeasureLineHeight(HWND hwndQuote, const FontChoice* choice, INT16* height)
+{
+    HFONT font = CreateChoiceFont(choice);
+    if (!font)
+        return FALSE;
+    HDC hdc = GetDC(hwndQuote);
+    HGDIOBJ oldFont = SelectObject(hdc, font);
+    TEXTMETRIC tm = {};
+    GetTextMetrics(hdc, &tm);
+    *height = (INT16)(tm.tmHeight + tm.tmExternalLeading);
+    SelectObject(hdc, oldFont);
+    ReleaseDC(hwndQuote, hdc);
+    DeleteObject(font);
+    return TRUE;
+}
+
+void MeasureLineMetrics(HWND hwndQuote)
+{
+    QuoteWindowData* data = GetQuoteData();
+    if (!data)
+        return;
+    RECT quoteClient;
+    GetClientRect(hwndQuote, &quoteClient);
+    INT16 width = quoteClient.right;
+
+    RECT mainClient;
+    GetWindowRect(appState.hwndMain, &appState.frameExtraRect);
+    GetClientRect(appState.hwndMain, &mainClient);
+    appState.frameExtraRect.right -= mainClient.right;
+    appState.frameExtraRect.bottom -= mainClient.bottom;
+
+    INT16 height;
+    if (MeasureLineHeight(hwndQuote, &data->quoteFont, &height)) {
+        SetRect(&appState.borderRect, 0, 0, data->borderWidth, data->borderHeight);
+        SetRect(&appState.quoteLineRect, data->borderWidth, 0, width - data->borderWidth, height);
+    }
+    if (MeasureLineHeight(hwndQuote, &data->bylineFont, &height)) {
+        INT16 border = appState.borderRect.right;
+        SetRect(&appState.bylineLineRect, border, 0, width - border, height);
+    }
+}
+
+// The height the laid-out lines need between the borders, with an empty line between quote
+// and byline. Held within 0 to 32767: a document may carry any margin or font height.
+static INT16 ContentHeight(const QuoteLayout* layout)
+{
+    long border = appState.borderRect.bottom - appState.borderRect.top;
+    long quoteHeight = appState.quoteLineRect.bottom - appState.quoteLineRect.top;
+    long bylineHeight = appState.bylineLineRect.bottom - appState.bylineLineRect.top;
+    long quoteLines = layout->quoteCount < 1 ? 1 : layout->quoteCount;
+    long height = border + quoteHeight * quoteLines + border;
+    if (layout->bylineCount != 0)
+        height += bylineHeight * (layout->bylineCount + 1);
+    return ClampToInt16(height < 0 ? 0 : height);
+}
+
+BOOL ENUMWNDPROC(HWND hwnd, LPARAM lParam)
+{
+    if (lParam != 0)
+        return TRUE;
+    if (hwnd == 0)
+        return FALSE;
+    if (IsIconic(hwnd) && IsWindowVisible(hwnd)) {
+        RECT rect;
+        GetWindowRect(hwnd, &rect);
+        if (rect.top < screenLimit)
+            screenLimit = rect.top;
+    }
+    return TRUE;
+}
+
+void FitWindowToQuote(HWND hwnd)
+{
+    QuoteWindowData* data = GetQuoteData();
+    if (!data)
+        return;
+    HDC hdc = GetDC(hwnd);
+    QuoteLayout* layout = (QuoteLayout*)LocalLock(layoutHandle);
+    if (!layout) {
+        ErrorBox(MB_ICONHAND, IDS_NOLOCKQUOTE);
+        ReleaseDC(hwnd, hdc);
+        return;
+    }
+    LayOutQuote(hwnd, layout, data->quoteText);
+    SetRect(&appState.contentRect, appState.contentRect.left, 0, appState.contentRect.right,
+            ContentHeight(layout));
+    LocalUnlock(layoutHandle);
+
+    HFONT font = CreateChoiceFont(&data->quoteFont);
+    if (!font) {
+        ReleaseDC(hwnd, hdc);
+        return;
+    }
+    HGDIOBJ oldFont = SelectObject(hdc, font);
+    HWND hwndMain = appState.hwndMain;
+
+    if (IsZoomed(hwndMain)) {
+        // A maximised window keeps its size; the new layout is only painted.
+        InvalidateRect(hwndMain, 0, TRUE);
+        SelectObject(hdc, oldFont);
+        ReleaseDC(hwnd, hdc);
+        DeleteObject(font);
+        return;
+    }
+
+    RECT home;
+    GetWindowRect(hwndMain, &home);
+    INT16 x = home.left;
+    INT16 width = home.right - home.left;
+    INT16 y = home.top - verticalShift;
+    long frameHeight = appState.frameExtraRect.bottom - appState.frameExtraRect.top;
+    INT16 height = ClampToInt16(frameHeight + appState.contentRect.bottom);
+    if (height < 0)
+        height = 0;
+
+    verticalShift = 0;
+    screenLimit = GetDeviceCaps(hdc, VERTRES);
+    if (appState.avoidIcons)
+        EnumWindows(ENUMWNDPROC, 0);
+
+    // Signed 16-bit on purpose: a window taller than the limit is not lifted at all.
+    if ((INT16)(y + height) > screenLimit && (INT16)(screenLimit - height) > 0) {
+        verticalShift = (INT16)(screenLimit - y - height);
+        y = (INT16)(y + verticalShift);
+    }
+
+    SelectObject(hdc, oldFont);
+    ReleaseDC(hwnd, hdc);
+    DeleteObject(font);
+
+    fitInProgress = 1;
+    SetWindowPos(hwndMain, 0, x, y, width, height, SWP_NOZORDER);
+    fitInProgress = 0;
+
+    // An unchanged place and size causes no repaint of its own.
+    if (x == home.left && y == home.top && width == home.right - home.left &&
+        height == home.bottom - home.top)
+        InvalidateRect(hwndMain, 0, TRUE);
+}

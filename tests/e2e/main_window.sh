@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# End to end: the built program under a private X server with real keyboard input.
+# Starts Pelm, waits for its window, hides and shows the frame with Tab, steps with Space,
+# closes with Esc, and checks that the window position was saved.
+set -u
+pelm="$1"
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+
+export PELM_WINDIR="$work/win"
+mkdir -p "$PELM_WINDIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+display=":$((100 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$pelm" >"$work/out.log" 2>&1 &
+pid=$!
+
+fail() { echo "FAIL: $*"; cat "$work/out.log"; exit 1; }
+
+win=""
+for _ in $(seq 100); do
+  # Qt keeps small helper windows of the same name; Pelm's own is the wide one.
+  for w in $(xdotool search --onlyvisible --name '^Pelm$' 2>/dev/null); do
+    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 400x' && win=$w
+  done
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || fail "the Pelm window did not appear"
+
+geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
+width=$(geometry | cut -dx -f1)
+[ "$width" = "400" ] || fail "the window is $width pixels wide, not 400"
+
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+before=$(geometry)
+xdotool key Tab; sleep 0.5
+hidden=$(geometry)
+[ "$before" != "$hidden" ] || fail "Tab did not hide the frame controls ($before)"
+xdotool key Tab; sleep 0.5
+xdotool key space; sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "Pelm ended after Space"
+
+xdotool key Escape
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "Esc did not close Pelm"
+wait "$pid"; rc=$?
+[ "$rc" = 0 ] || fail "Pelm exited with $rc"
+grep -q '^WinPos=' "$PELM_WINDIR/PELM.INI" || fail "PELM.INI has no WinPos line"
+echo "ok"

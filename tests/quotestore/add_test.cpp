@@ -1,0 +1,319 @@
+// Adding a quotation (the line built, the dialog, the paste) and merging the addition file.
+#include "quotestore_fixture.h"
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+// Puts text on the clipboard as CF_TEXT.
+void SetClipboardText(const std::string& text)
+{
+    ASSERT_TRUE(OpenClipboard(appState.hwndMain));
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GHND, DWORD(text.size() + 1));
+    memcpy(GlobalLock(data), text.c_str(), text.size() + 1);
+    GlobalUnlock(data);
+    SetClipboardData(CF_TEXT, data);
+    CloseClipboard();
+}
+
+std::string DialogText(HWND dlg, INT16 id)
+{
+    char text[1100];
+    GetDlgItemText(dlg, id, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+using AddTest = QuoteStoreTest;
+
+// The line written for the two texts of the dialog.
+struct LineCase {
+    const char* name;
+    std::string quote;
+    std::string byline;
+    std::string line;   // without its CR LF
+};
+
+class AddLineTest : public QuoteStoreTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(AddLineTest, BuildsTheLine)
+{
+    UseQuotes("");
+    ASSERT_TRUE(AppendQuote(GetParam().quote.c_str(), GetParam().byline.c_str()));
+    EXPECT_EQ(Quotes(), GetParam().line + "\r\n");
+    EXPECT_EQ(Text(), GetParam().line);
+    EXPECT_LE(GetParam().line.size(), 1021u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AddLineTest,
+    ::testing::Values(
+        LineCase{"QuoteAndByline", "Carpe diem", "Horace", "Carpe diem - Horace"},
+        LineCase{"NoSeparatorWithoutByline", "Two\r\nlines", "", "Two^lines"},
+        LineCase{"EmptyQuote", "", "Anonymous", " - Anonymous"},
+        LineCase{"BreaksInBoth", "a\r\nb\r\nc", "x\r\ny", "a^b^c - x^y"},
+        LineCase{"BareLineFeedsAreBreaksToo", "a\nb\rc", "", "a^b^c"},
+        LineCase{"LongQuoteCut", Repeat('q', 1100), "", Repeat('q', 1021)},
+        LineCase{"BylineKeepsItsRoom", Repeat('q', 1019), "Twain", Repeat('q', 1013) + " - Twain"},
+        LineCase{"BothLongSplitTheLine", Repeat('q', 1023), Repeat('b', 1023), Repeat('q', 510) + " - " + Repeat('b', 508)},
+        LineCase{"BreaksCountInTheCut", Repeat('q', 1019) + "\r\n\r\n\r\n", "", Repeat('q', 1019) + "^^"}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AddTest, AppendsAtTheEndAndShowsTheNewLine)
+{
+    const std::string before = Lines({"First - One", "Second - Two"});
+    UseQuotes(before);
+    PickQuote();
+    const std::vector<LONG> history = History();
+    ASSERT_TRUE(AppendQuote("New", "Me"));
+    EXPECT_EQ(Quotes(), before + "New - Me\r\n");
+    EXPECT_EQ(Text(), "New - Me");
+    EXPECT_EQ(History(), history);   // Add does not change the history
+}
+
+TEST_F(AddTest, ALastLineWithoutItsLineEndIsEndedFirst)
+{
+    UseQuotes("First - One\r\nLast - Two");
+    ASSERT_TRUE(AppendQuote("New", "Me"));
+    EXPECT_EQ(Quotes(), "First - One\r\nLast - Two\r\nNew - Me\r\n");
+}
+
+TEST_F(AddTest, MissingQuoteFile)
+{
+    SetText("on show");
+    EXPECT_FALSE(AppendQuote("New", "Me"));
+    EXPECT_EQ(Text(), "Quote file " + QuoteFile() + " not found!");
+    EXPECT_FALSE(FileExists(QuoteFile()));
+}
+
+TEST_F(AddTest, ReadOnlyQuoteFile)
+{
+    const std::string before = Lines({"First - One"});
+    UseQuotes(before);
+    chmod(QuoteFile().c_str(), 0444);
+    if (access(QuoteFile().c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running as a user who may write read-only files";
+    EXPECT_FALSE(AppendQuote("New", "Me"));
+    EXPECT_EQ(Text(), "Quote file " + QuoteFile() + " not found!");
+    EXPECT_EQ(Quotes(), before);
+}
+
+TEST_F(AddTest, AFailedWriteLeavesTheFileAsItWas)
+{
+    const std::string before = "First - One\r\nLast - Two";
+    for (UINT shortBy : {0u, 1u, 5u}) {
+        for (INT16 nth : {INT16(1), INT16(2)}) {
+            UseQuotes(before);
+            SetText("on show");
+            Win16TestClearRecords();
+            Win16TestFailWrite(nth, shortBy);
+            EXPECT_FALSE(AppendQuote("New", "Me"));
+            Win16TestFailWrite(0);
+            EXPECT_EQ(Quotes(), before) << nth << " " << shortBy;
+            EXPECT_EQ(Text(), "on show");
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(Boxes()[0].text, "Quote file " + QuoteFile() + " could not be written - quote not added!");
+        }
+    }
+}
+
+TEST_F(AddTest, TheDialogAppendsWhatWasTyped)
+{
+    UseQuotes("");
+    Win16TestAnswerDialog("IDL_ADD", [](HWND dlg) {
+        Win16TestSetText(dlg, 601, "Line one\r\nLine two");
+        Win16TestSetText(dlg, 604, "Somebody");
+        Win16TestClickControl(dlg, IDOK);
+    });
+    Command(IDM_ADDQUOTE);
+    EXPECT_EQ(Quotes(), "Line one^Line two - Somebody\r\n");
+    EXPECT_EQ(Text(), "Line one^Line two - Somebody");
+
+    // Both fields empty: nothing is written. Cancel: nothing either.
+    Win16TestAnswerDialog("IDL_ADD", [](HWND dlg) { Win16TestClickControl(dlg, IDOK); });
+    Command(IDM_ADDQUOTE);
+    Win16TestAnswerDialog("IDL_ADD", [](HWND dlg) {
+        Win16TestSetText(dlg, 601, "Not this");
+        Win16TestClickControl(dlg, IDCANCEL);
+    });
+    Command(IDM_ADDQUOTE);
+    EXPECT_EQ(Quotes(), "Line one^Line two - Somebody\r\n");
+}
+
+// The clipboard's text split at its first separator.
+struct PasteCase {
+    const char* name;
+    std::string clipboard;
+    std::string quote;
+    std::string byline;
+};
+
+class PasteTest : public QuoteStoreTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PasteTest, FillsTheFields)
+{
+    UseQuotes("");
+    SetClipboardText(GetParam().clipboard);
+    std::string quote, byline;
+    bool pasteEnabled = false;
+    Win16TestAnswerDialog("IDL_ADD", [&](HWND dlg) {
+        pasteEnabled = IsWindowEnabled(GetDlgItem(dlg, 602));
+        Win16TestSetText(dlg, 604, "typed before");
+        Win16TestClickControl(dlg, 602);
+        quote = DialogText(dlg, 601);
+        byline = DialogText(dlg, 604);
+        Win16TestClickControl(dlg, IDCANCEL);
+    });
+    Command(IDM_ADDQUOTE);
+    EXPECT_TRUE(pasteEnabled);
+    EXPECT_EQ(quote, GetParam().quote);
+    EXPECT_EQ(byline, GetParam().byline);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboard, PasteTest,
+    ::testing::Values(PasteCase{"OneSeparator", "Know thyself - Socrates", "Know thyself", "Socrates"},
+                      PasteCase{"TwoSeparators", "A - B - C", "A", "B - C"},
+                      PasteCase{"NoSeparator", "Just words", "Just words", ""},
+                      PasteCase{"LineBreaksStay", "One\r\nTwo - Three\r\nFour", "One\r\nTwo", "Three\r\nFour"},
+                      PasteCase{"LongPartsCut", Repeat('q', 1500) + " - " + Repeat('b', 1500), Repeat('q', 1023), Repeat('b', 1023)}),
+    [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AddTest, PasteIsDisabledWithoutText)
+{
+    ASSERT_TRUE(OpenClipboard(appState.hwndMain));
+    EmptyClipboard();
+    CloseClipboard();
+    bool pasteEnabled = true;
+    Win16TestAnswerDialog("IDL_ADD", [&](HWND dlg) {
+        pasteEnabled = IsWindowEnabled(GetDlgItem(dlg, 602));
+        Win16TestClickControl(dlg, IDCANCEL);
+    });
+    Command(IDM_ADDQUOTE);
+    EXPECT_FALSE(pasteEnabled);
+}
+
+// The merge of PELM.ADD at start-up.
+class MergeTest : public QuoteStoreTest {
+protected:
+    std::string AdditionOf(size_t size)
+    {
+        std::string bytes;
+        for (size_t i = 0; bytes.size() < size; ++i)
+            bytes += "Added quotation " + std::to_string(i) + " - Adder\r\n";
+        bytes.resize(size);
+        return bytes;
+    }
+};
+
+TEST_F(MergeTest, NoAdditionFileAsksNothing)
+{
+    UseQuotes("Old - One\r\n");
+    MergeAdditionFile();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Quotes(), "Old - One\r\n");
+}
+
+TEST_F(MergeTest, AnswerNoLeavesBothFiles)
+{
+    UseQuotes("Old - One\r\n");
+    WriteFile(AdditionFile(), "New - Two\r\n");
+    Win16TestAnswerMessageBox(IDNO);
+    MergeAdditionFile();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Quote addition file " + AdditionFile() +
+                                   " found! Do you want to add these quotes to your copy of Pelm?");
+    EXPECT_EQ(Boxes()[0].caption, "Adding PELM.ADD file to PELM.DAT");
+    EXPECT_EQ(Boxes()[0].type, UINT(MB_YESNO | MB_ICONASTERISK));
+    EXPECT_EQ(Win16TestBeeps(), std::vector<UINT>{MB_ICONASTERISK});
+    EXPECT_EQ(Quotes(), "Old - One\r\n");
+    EXPECT_TRUE(FileExists(AdditionFile()));
+    EXPECT_EQ(Win16TestOpenFileCount(), 0);
+}
+
+// Sizes around the 1024-byte blocks, a multiple of 1024 among them: every byte appended as it
+// is, and the merged file as long as both.
+class MergeSizeTest : public MergeTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(MergeSizeTest, CopiesEveryByte)
+{
+    const std::string old = "Old - One\r\nNo line end";
+    const std::string addition = AdditionOf(GetParam());
+    UseQuotes(old);
+    WriteFile(AdditionFile(), addition);
+    Win16TestAnswerMessageBox(IDYES);
+    Win16TestAnswerMessageBox(IDYES);
+    MergeAdditionFile();
+    EXPECT_EQ(Quotes(), old + addition);   // joined to a last line without its line end
+    EXPECT_FALSE(FileExists(AdditionFile()));
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].text, "Quotes from " + AdditionFile() + " added to your copy of Pelm.  Can I delete this PELM.ADD file now?");
+    EXPECT_EQ(Boxes()[1].caption, "Added PELM.ADD file to PELM.DAT");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MergeSizeTest, ::testing::Values(0u, 1u, 1023u, 1024u, 1025u, 2048u, 3000u, 100000u));
+
+TEST_F(MergeTest, CopiesInBlocksOf1024Bytes)
+{
+    // 3000 bytes: three writes (1024, 1024, 952); 2048 bytes: two, as the last read brings
+    // nothing and writes nothing. A failure armed for the write after the last one never comes.
+    for (auto [size, writes] : {std::pair<size_t, INT16>{3000, 3}, {2048, 2}}) {
+        UseQuotes("Old - One\r\n");
+        WriteFile(AdditionFile(), AdditionOf(size));
+        Win16TestFailWrite(writes + 1);
+        MergeAdditionFile();
+        Win16TestFailWrite(0);
+        EXPECT_EQ(Quotes().size(), 11 + size);
+        EXPECT_FALSE(FileExists(AdditionFile()));
+    }
+}
+
+TEST_F(MergeTest, AnswerNoToTheDeleteKeepsTheAdditionFile)
+{
+    UseQuotes("Old - One\r\n");
+    WriteFile(AdditionFile(), "New - Two\r\n");
+    Win16TestAnswerMessageBox(IDYES);
+    Win16TestAnswerMessageBox(IDNO);
+    MergeAdditionFile();
+    EXPECT_EQ(Quotes(), "Old - One\r\nNew - Two\r\n");
+    EXPECT_TRUE(FileExists(AdditionFile()));
+}
+
+TEST_F(MergeTest, MissingQuoteFile)
+{
+    WriteFile(AdditionFile(), "New - Two\r\n");
+    Win16TestAnswerMessageBox(IDYES);
+    MergeAdditionFile();
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].text, NotFoundText());
+    EXPECT_EQ(Boxes()[1].caption, "");
+    EXPECT_EQ(Boxes()[1].type, UINT(MB_OK | MB_ICONHAND));
+    EXPECT_TRUE(FileExists(AdditionFile()));
+    EXPECT_FALSE(FileExists(QuoteFile()));
+    EXPECT_EQ(Win16TestOpenFileCount(), 0);
+}
+
+TEST_F(MergeTest, AFailedWriteLeavesTheQuoteFileAsItWasAndKeepsTheAdditionFile)
+{
+    const std::string old = "Old - One\r\n";
+    for (INT16 nth = 1; nth <= 3; ++nth) {
+        UseQuotes(old);
+        WriteFile(AdditionFile(), AdditionOf(3000));
+        Win16TestClearRecords();
+        Win16TestAnswerMessageBox(IDYES);
+        Win16TestFailWrite(nth, nth == 2 ? 100 : 0);
+        MergeAdditionFile();
+        Win16TestFailWrite(0);
+        EXPECT_EQ(Quotes(), old) << nth;
+        EXPECT_TRUE(FileExists(AdditionFile()));
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[1].text, "Quotes from " + AdditionFile() +
+                                       " could not all be added to your copy of Pelm - the PELM.ADD file is kept.");
+    }
+}

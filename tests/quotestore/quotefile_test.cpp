@@ -1,0 +1,285 @@
+// Where the quote store's files are, the Write document form, and handing the quote file to
+// the user's editor.
+#include "quotestore_fixture.h"
+
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+class QuoteFileTest : public QuoteStoreTest {
+protected:
+    void SetUp() override
+    {
+        QuoteStoreTest::SetUp();
+        for (const char* name : {"VISUAL", "EDITOR", "PATH"}) {
+            const char* value = getenv(name);
+            saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        }
+        unsetenv("VISUAL");
+        unsetenv("EDITOR");
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        QuoteStoreTest::TearDown();
+    }
+
+    void SetQuoteFilePath(const std::string& value)
+    {
+        WritePrivateProfileString("Pelm", "QuoteFilePath", value.c_str(), "PELM.INI");
+    }
+
+    // A stand-in editor: a script that writes its arguments, one a line, to a record file.
+    std::string RecordingEditor()
+    {
+        const std::string script = ProgramDir() + "editor.sh";
+        std::ofstream out(script);
+        out << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << Record() << ".part'\n"
+            << "/bin/mv '" << Record() << ".part' '" << Record() << "'\n";
+        out.close();
+        chmod(script.c_str(), 0755);
+        return script;
+    }
+    std::string Record() const { return ProgramDir() + "editor.record"; }
+    // The arguments the editor got, waiting up to five seconds for it to run.
+    std::vector<std::string> EditorArguments(int waitMs = 5000)
+    {
+        for (int waited = 0; !FileExists(Record()) && waited < waitMs; waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::vector<std::string> arguments;
+        std::ifstream in(Record());
+        for (std::string line; std::getline(in, line);)
+            arguments.push_back(line);
+        return arguments;
+    }
+    void EditAnswering(INT16 answer)
+    {
+        Win16TestAnswerMessageBox(answer);
+        Command(IDM_EDITQUOTEFILE);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(QuoteFileTest, TheProgramsDirectoryWithoutASetting)
+{
+    UseQuotes("Here - Me\r\n");
+    PickQuote();
+    EXPECT_EQ(Text(), "Here - Me");
+    EXPECT_EQ(std::string(quoteStorePath), QuoteFile());
+    const HFILE file = OpenQuoteStoreFile(ADDITION_FILE, OF_READ);
+    EXPECT_EQ(file, HFILE_ERROR);
+    EXPECT_EQ(std::string(additionFilePath), AdditionFile());
+}
+
+TEST_F(QuoteFileTest, TheSettingNamesAnotherDirectoryAndIsReadAfreshEachTime)
+{
+    UseQuotes("Here - Me\r\n");
+    const std::string other = ProgramDir() + "other/";
+    fs::create_directories(other);
+    WriteFile(other + "PELM.DAT", "There - You\r\n");
+    SetQuoteFilePath(other);
+    PickQuote();
+    EXPECT_EQ(Text(), "There - You");
+    SetQuoteFilePath("");
+    PickQuote();
+    EXPECT_EQ(Text(), "Here - Me");
+}
+
+TEST_F(QuoteFileTest, TheSettingIsInTheOemCharacterSet)
+{
+    const std::string ansiDir = ProgramDir() + "caf\xE9/";   // e acute in Windows-1252
+    fs::create_directories(ansiDir);
+    WriteFile(ansiDir + "PELM.DAT", "Accented - Dir\r\n");
+    SetQuoteFilePath(ProgramDir() + "caf\x82/");             // the same letter in the OEM set
+    PickQuote();
+    EXPECT_EQ(Text(), "Accented - Dir");
+}
+
+TEST_F(QuoteFileTest, AModuleNameWithBackslashes)
+{
+    const std::string dir = ProgramDir() + "win\\";
+    WriteFile(dir + "PELM.DAT", "Backslashed - Path\r\n");
+    Win16RegisterModule(&ModuleResources, (dir + "PELM.EXE").c_str());
+    PickQuote();
+    EXPECT_EQ(Text(), "Backslashed - Path");
+}
+
+// The full path must fit 255 bytes: a longer one is refused (it is not cut, as a cut path
+// could name another file), and nothing is written past the path buffers.
+TEST_F(QuoteFileTest, OverlongSettingsAreRefused)
+{
+    const std::string base = ProgramDir();
+    for (size_t length : {size_t(247), size_t(248), size_t(300)}) {
+        std::string dir = base;
+        while (dir.size() < length - 1) {
+            const size_t part = std::min<size_t>(200, length - 1 - dir.size());
+            dir += std::string(part, 'd');
+            if (dir.size() < length - 1)
+                dir += '/';
+        }
+        dir += '/';
+        ASSERT_EQ(dir.size(), length);
+        fs::create_directories(dir);
+        WriteFile(dir + "PELM.DAT", "Deep - Down\r\n");
+        SetQuoteFilePath(dir);
+        PickQuote();
+        if (length + 8 <= 255) {
+            EXPECT_EQ(Text(), "Deep - Down");
+        } else {
+            EXPECT_EQ(Text().rfind("Quote file ", 0), 0u);
+            EXPECT_EQ(Text().substr(Text().size() - 11), " not found!");
+            EXPECT_EQ(strlen(quoteStorePath), 255u);
+            EXPECT_EQ(CreateTempQuoteFile(), HFILE_ERROR);
+        }
+        EXPECT_EQ(Win16TestOpenFileCount(), 0);
+    }
+}
+
+TEST_F(QuoteFileTest, TheTemporaryFileName)
+{
+    UseQuotes("");
+    const HFILE quotes = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
+    ASSERT_NE(quotes, HFILE_ERROR);
+    const HFILE temp = CreateTempQuoteFile();
+    ASSERT_NE(temp, HFILE_ERROR);
+    EXPECT_EQ(std::string(tempFilePath), ProgramDir() + "PELM.DA_");
+    _lclose(temp);
+    _lclose(quotes);
+
+    lstrcpy(quoteStorePath, (ProgramDir() + "QUOTES_").c_str());
+    const HFILE other = CreateTempQuoteFile();
+    ASSERT_NE(other, HFILE_ERROR);
+    EXPECT_EQ(std::string(tempFilePath), ProgramDir() + "QUOTES-");
+    _lclose(other);
+}
+
+struct WriteCase {
+    std::string head;
+    bool isWrite;
+};
+
+class WriteDocumentTest : public QuoteStoreTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteDocumentTest, IsRecognisedByItsFirstWord)
+{
+    UseQuotes(GetParam().head);
+    const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    BYTE header[18];
+    EXPECT_EQ(IsWriteDocument(file, header) != 0, GetParam().isWrite);
+    _lclose(file);
+    if (GetParam().head.size() >= 18) {
+        EXPECT_EQ(header[14], BYTE(GetParam().head[14]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, WriteDocumentTest,
+    ::testing::Values(WriteCase{std::string("\x31\xBE", 2) + std::string(16, '\x07'), true},
+                      WriteCase{std::string("\x32\xBE", 2) + std::string(16, '\x07'), true},
+                      WriteCase{std::string("\x31\xBF", 2) + std::string(16, '\x07'), false},
+                      WriteCase{std::string("\xBE\x31", 2) + std::string(16, '\x07'), false},
+                      WriteCase{std::string("\x31\xBE", 2), true},
+                      WriteCase{std::string("\x31", 1), false},
+                      WriteCase{"", false},
+                      WriteCase{"Plain - Text\r\n", false}));
+
+TEST_F(QuoteFileTest, TheChangeCheck)
+{
+    EXPECT_FALSE(RefuseIfWriteDocument());   // no file: not a Write document
+    UseQuotes("Plain - Text\r\n");
+    EXPECT_FALSE(RefuseIfWriteDocument());
+    EXPECT_TRUE(Boxes().empty());
+    UseQuotes(std::string("\x31\xBE", 2) + std::string(200, 'w'));
+    for (int i = 0; i < 20; ++i) {
+        Win16TestAnswerMessageBox(IDCANCEL);
+        EXPECT_TRUE(RefuseIfWriteDocument());
+    }
+    EXPECT_EQ(Boxes().size(), 20u);
+    EXPECT_EQ(Win16TestBeeps().size(), 20u);
+    EXPECT_EQ(Win16TestOpenFileCount(), 0);
+}
+
+TEST_F(QuoteFileTest, TheEditorGetsTheQuoteFileAsOneArgument)
+{
+    UseQuotes("Here - Me\r\n");
+    setenv("VISUAL", RecordingEditor().c_str(), 1);
+    EditAnswering(IDOK);
+    EXPECT_EQ(EditorArguments(), std::vector<std::string>{QuoteFile()});
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, "Before editing Quote File...");
+    EXPECT_EQ(Boxes()[0].type, UINT(MB_OKCANCEL | MB_ICONHAND));
+    EXPECT_EQ(Win16TestBeeps(), std::vector<UINT>{MB_ICONHAND});
+}
+
+TEST_F(QuoteFileTest, APathWithBlanksQuotesAndShellSignsStaysOneArgument)
+{
+    const std::string dir = ProgramDir() + "my quotes 'x' \"y\" $(touch z); `w` *|&/";
+    fs::create_directories(dir);
+    SetQuoteFilePath(dir);
+    setenv("VISUAL", RecordingEditor().c_str(), 1);
+    EditAnswering(IDOK);
+    EXPECT_EQ(EditorArguments(), std::vector<std::string>{dir + "PELM.DAT"});
+    EXPECT_FALSE(FileExists("z"));
+}
+
+TEST_F(QuoteFileTest, APathThatLooksLikeAnOptionIsNotTakenForOne)
+{
+    SetQuoteFilePath("-rf/");
+    setenv("VISUAL", RecordingEditor().c_str(), 1);
+    EditAnswering(IDOK);
+    EXPECT_EQ(EditorArguments(), std::vector<std::string>{"./-rf/PELM.DAT"});
+}
+
+TEST_F(QuoteFileTest, EditorSettingsWithArgumentsAndTheirOrder)
+{
+    // $VISUAL split at blanks, nothing else interpreted.
+    setenv("VISUAL", (RecordingEditor() + "  --wait   -n").c_str(), 1);
+    setenv("EDITOR", "/nonexistent/editor", 1);
+    EditAnswering(IDOK);
+    EXPECT_EQ(EditorArguments(), (std::vector<std::string>{"--wait", "-n", QuoteFile()}));
+
+    // Without $VISUAL, $EDITOR.
+    remove(Record().c_str());
+    unsetenv("VISUAL");
+    setenv("EDITOR", RecordingEditor().c_str(), 1);
+    EditAnswering(IDOK);
+    EXPECT_EQ(EditorArguments(), std::vector<std::string>{QuoteFile()});
+}
+
+TEST_F(QuoteFileTest, ADesktopEditorOnThePath)
+{
+    const std::string bin = ProgramDir() + "bin/";
+    fs::create_directories(bin);
+    fs::copy_file(RecordingEditor(), bin + "mousepad");
+    chmod((bin + "mousepad").c_str(), 0755);
+    setenv("PATH", bin.c_str(), 1);
+    EditAnswering(IDOK);
+    EXPECT_EQ(EditorArguments(), std::vector<std::string>{QuoteFile()});
+}
+
+TEST_F(QuoteFileTest, CancelStartsNothingAndNoEditorIsNoFault)
+{
+    setenv("VISUAL", RecordingEditor().c_str(), 1);
+    EditAnswering(IDCANCEL);
+    EXPECT_TRUE(EditorArguments(300).empty());
+
+    unsetenv("VISUAL");
+    setenv("PATH", (ProgramDir() + "empty").c_str(), 1);
+    EditAnswering(IDOK);   // nothing to start: nothing happens, nothing is reported
+    EXPECT_EQ(Boxes().size(), 2u);
+}

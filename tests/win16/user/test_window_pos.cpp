@@ -1,0 +1,257 @@
+// ShowWindow, SetWindowPos and MoveWindow: the messages they cause, in order, and the
+// minimised and maximised states.
+#include "test_window_support.h"
+#include "win16/user/user_internal.h"
+
+namespace {
+
+std::vector<MSGSEQ> Only(const std::vector<MSGSEQ>& in, HWND hwnd)
+{
+    std::vector<MSGSEQ> out;
+    for (const MSGSEQ& e : in)
+        if (e.hwnd == hwnd)
+            out.push_back(e);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(UserTest, SetWindowPosSendsSizeAndMoveOnlyWhenTheyChange)
+{
+    struct POSCASE {
+        const char* name;
+        INT16 x, y, cx, cy;
+        UINT flags;
+        std::vector<UINT> expected;
+    } const cases[] = {
+        {"size", 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER,
+         {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE}},
+        {"move", 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE}},
+        {"neither", 10, 20, 500, 300, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER,
+         {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}},
+        {"both", 10, 20, 500, 300, SWP_NOZORDER,
+         {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}},
+        {"the same place", 100, 50, 400, 200, SWP_NOZORDER, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}},
+    };
+    for (const POSCASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW, 100, 50, 400, 200);
+        ClearLog();
+        EXPECT_TRUE(SetWindowPos(hwnd, 0, c.x, c.y, c.cx, c.cy, c.flags));
+        std::vector<MSGSEQ> expected;
+        for (UINT m : c.expected)
+            expected.push_back(MSGSEQ{m, hwnd});
+        EXPECT_EQ(Seq(), expected);   // all of it inside the call
+        DestroyWindow(hwnd);
+    }
+}
+
+TEST_F(UserTest, SizeAndMoveCarryTheClientArea)
+{
+    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW, 100, 50, 400, 200);
+    ClearLog();
+    MoveWindow(hwnd, 30, 40, 500, 300, TRUE);
+    std::vector<MSGREC> size = Of(WM_SIZE), move = Of(WM_MOVE);
+    ASSERT_EQ(size.size(), 1u);
+    ASSERT_EQ(move.size(), 1u);
+    EXPECT_EQ(size[0].wParam, SIZE_RESTORED);
+    EXPECT_EQ(LOWORD(size[0].lParam), 492);
+    EXPECT_EQ(HIWORD(size[0].lParam), 272);
+    EXPECT_EQ(LOWORD(move[0].lParam), 34) << "the client's origin";
+    EXPECT_EQ(HIWORD(move[0].lParam), 64);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(30, 40, 530, 340));
+    GetClientRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(0, 0, 492, 272));
+
+    // A child moves in its parent's client coordinates.
+    HWND child = CreateChild(hwnd, 1, 0, 0, 100, 100);
+    ClearLog();
+    SetWindowPos(child, 0, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r, Rect(39, 70, 139, 170));
+    ASSERT_EQ(Of(WM_MOVE, child).size(), 1u);
+    EXPECT_EQ(Of(WM_MOVE, child)[0].lParam, MAKELPARAM(5, 6));
+}
+
+TEST_F(UserTest, WindowPosChangingMayAlterTheRequest)
+{
+    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW, 100, 50, 400, 200);
+    Hook() = [](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (msg == WM_WINDOWPOSCHANGING) {
+            auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+            wp->cy = 100;   // this window keeps a fixed height
+        }
+        return std::nullopt;
+    };
+    SetWindowPos(hwnd, 0, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(100, 50, 700, 150));
+}
+
+TEST_F(UserTest, FirstShowSendsSizeOnce)
+{
+    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW, 100, 50, 400, 200);
+    ClearLog();
+    EXPECT_FALSE(ShowWindow(hwnd, SW_SHOWNORMAL)) << "it was hidden";
+    std::vector<MSGSEQ> expected = {
+        {WM_SHOWWINDOW, hwnd}, {WM_WINDOWPOSCHANGING, hwnd}, {WM_NCACTIVATE, hwnd}, {WM_ACTIVATE, hwnd},
+        {WM_SETFOCUS, hwnd},   {WM_WINDOWPOSCHANGED, hwnd},  {WM_SIZE, hwnd},       {WM_MOVE, hwnd},
+    };
+    EXPECT_EQ(Seq(), expected);
+    EXPECT_EQ(Of(WM_SIZE)[0].lParam, MAKELPARAM(392, 172));
+    EXPECT_EQ(Of(WM_SHOWWINDOW)[0].wParam, TRUE);
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_EQ(GetActiveWindow(), hwnd);
+    EXPECT_EQ(GetFocus(), hwnd);
+
+    ClearLog();
+    EXPECT_TRUE(ShowWindow(hwnd, SW_HIDE));
+    expected = {
+        {WM_SHOWWINDOW, hwnd}, {WM_WINDOWPOSCHANGING, hwnd}, {WM_NCACTIVATE, hwnd},
+        {WM_ACTIVATE, hwnd},   {WM_KILLFOCUS, hwnd},         {WM_WINDOWPOSCHANGED, hwnd},
+    };
+    EXPECT_EQ(Seq(), expected);
+    EXPECT_EQ(Of(WM_ACTIVATE)[0].wParam, WA_INACTIVE);
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_EQ(GetActiveWindow(), 0);
+
+    ClearLog();
+    ShowWindow(hwnd, SW_SHOW);
+    EXPECT_TRUE(Of(WM_SIZE).empty()) << "only the first show brings WM_SIZE";
+    ClearLog();
+    EXPECT_TRUE(ShowWindow(hwnd, SW_SHOW));
+    EXPECT_TRUE(Log().empty()) << "showing a visible window does nothing";
+}
+
+TEST_F(UserTest, AWindowSizedBeforeItsFirstShowGetsNoSecondSize)
+{
+    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW, 100, 50, 400, 200);
+    SetWindowPos(hwnd, 0, 0, 0, 300, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+    ClearLog();
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    EXPECT_TRUE(Of(WM_SIZE).empty());
+}
+
+TEST_F(UserTest, ChildrenShowWithoutActivation)
+{
+    HWND top = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND child = CreateChild(top, 1, 0, 0, 50, 50, WS_CHILD);
+    ClearLog();
+    ShowWindow(child, SW_SHOWNORMAL);
+    std::vector<MSGSEQ> expected = {{WM_SHOWWINDOW, child}, {WM_WINDOWPOSCHANGING, child}, {WM_WINDOWPOSCHANGED, child}};
+    EXPECT_EQ(Only(Seq({WM_PAINT, WM_ERASEBKGND, WM_NCPAINT}), child), expected);
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_TRUE(IsWindowVisible(child));
+    ShowWindow(top, SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(child)) << "visible only with its parent";
+}
+
+TEST_F(UserTest, MinimiseMaximiseAndRestore)
+{
+    Win16TestSetScreenSize(1024, 768);
+    Win16TestSetWorkArea(Rect(0, 0, 1024, 740));
+    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 200);
+    ClearLog();
+    ShowWindow(hwnd, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(hwnd));
+    EXPECT_FALSE(IsZoomed(hwnd));
+    ASSERT_EQ(Of(WM_SIZE).size(), 1u);
+    EXPECT_EQ(Of(WM_SIZE)[0].wParam, SIZE_MINIMIZED);
+    EXPECT_EQ(Of(WM_SIZE)[0].lParam, 0);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(0, 0, 0, 0));
+    GetWindowRect(hwnd, &r);
+    EXPECT_GE(r.top, 700) << "an icon at the bottom of the work area";
+
+    ClearLog();
+    ShowWindow(hwnd, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(hwnd));
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(100, 50, 500, 250));
+    ASSERT_EQ(Of(WM_SIZE).size(), 1u);
+    EXPECT_EQ(Of(WM_SIZE)[0].wParam, SIZE_RESTORED);
+    EXPECT_EQ(Of(WM_SIZE)[0].lParam, MAKELPARAM(392, 172));
+
+    ClearLog();
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(IsZoomed(hwnd));
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(0, 0, 1024, 740));
+    ASSERT_EQ(Of(WM_SIZE).size(), 1u);
+    EXPECT_EQ(Of(WM_SIZE)[0].wParam, SIZE_MAXIMIZED);
+
+    // Minimised from maximised comes back maximised, and then restores to the old place.
+    ShowWindow(hwnd, SW_MINIMIZE);
+    ShowWindow(hwnd, SW_RESTORE);
+    EXPECT_TRUE(IsZoomed(hwnd));
+    ShowWindow(hwnd, SW_RESTORE);
+    EXPECT_FALSE(IsZoomed(hwnd));
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(100, 50, 500, 250));
+}
+
+TEST_F(UserTest, MinMaxInfoLimitsTheFirstSize)
+{
+    Hook() = [](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (msg == WM_GETMINMAXINFO)
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{300, 150};
+        return std::nullopt;
+    };
+    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW, 0, 0, 100, 50);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(0, 0, 300, 150));
+}
+
+TEST_F(UserTest, CloseButtonsAndSystemCommands)
+{
+    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ClearLog();
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    std::vector<MSGREC> close = Of(WM_CLOSE);
+    EXPECT_EQ(close.size(), 1u);
+    EXPECT_FALSE(IsWindow(hwnd)) << "WM_CLOSE's default destroys";
+
+    // Alt+F4 asks the same way.
+    hwnd = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Hook() = [](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_CLOSE)
+            return 0;   // this one refuses
+        return std::nullopt;
+    };
+    ClearLog();
+    Win16TestKey(VK_F4, FALSE, FALSE, TRUE);
+    Win16TestPump();
+    EXPECT_EQ(Of(WM_CLOSE).size(), 1u);
+    EXPECT_TRUE(IsWindow(hwnd));
+}
+
+TEST_F(UserTest, MovesByTheWindowSystemComeBackAsMessages)
+{
+    // Dragging the caption or the sizing frame: the window system reports the new place.
+    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 200);
+    ClearLog();
+    WndHostGeometryChanged(hwnd, QRect(120, 70, 300, 150));
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(120, 70, 420, 220));
+    ASSERT_EQ(Of(WM_SIZE).size(), 1u);
+    EXPECT_EQ(Of(WM_SIZE)[0].lParam, MAKELPARAM(292, 122));
+    ASSERT_EQ(Of(WM_MOVE).size(), 1u);
+    EXPECT_EQ(Of(WM_MOVE)[0].lParam, MAKELPARAM(124, 94));
+    ClearLog();
+    WndHostGeometryChanged(hwnd, QRect(120, 70, 300, 150));
+    EXPECT_TRUE(Log().empty()) << "the same place again is no change";
+
+    WndHostStateChanged(hwnd, true, false);
+    EXPECT_TRUE(IsIconic(hwnd));
+    EXPECT_EQ(Of(WM_SIZE).back().wParam, SIZE_MINIMIZED);
+    WndHostStateChanged(hwnd, false, false);
+    EXPECT_FALSE(IsIconic(hwnd));
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(120, 70, 420, 220));
+}

@@ -1,0 +1,703 @@
+// The raster device: the classic drawing rules painted pixel by pixel into a QImage.
+// Lines are Bresenham lines without their end point; rectangles exclude their right and
+// bottom edges; nothing is antialiased but text. Every loop runs over the clipped part
+// only, so coordinates far outside the surface cost nothing.
+#include "win16/gdi/gdi_private.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+using i128 = __int128;
+
+long long FloorDiv(i128 num, i128 den)
+{
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    i128 q = num / den;
+    if ((num % den != 0) && (num < 0))
+        --q;
+    return (long long)q;
+}
+
+long long CeilDiv(i128 num, i128 den)
+{
+    return -FloorDiv(-num, den);
+}
+
+// Binary raster operations: bit (P * 2 + D) of rop - 1 gives the result for pen bit P and
+// destination bit D.
+QRgb Rop2(int rop, QRgb p, QRgb d)
+{
+    unsigned code = unsigned(rop - 1);
+    quint32 P = p, D = d, r = 0;
+    if (code & 1) r |= ~P & ~D;
+    if (code & 2) r |= ~P & D;
+    if (code & 4) r |= P & ~D;
+    if (code & 8) r |= P & D;
+    return 0xFF000000u | (r & 0x00FFFFFFu);
+}
+
+// Ternary raster operations: bit (P * 4 + S * 2 + D) of the code byte.
+QRgb Rop3(unsigned code, QRgb p, QRgb s, QRgb d)
+{
+    if (code == 0xCC) return 0xFF000000u | s;
+    if (code == 0xF0) return 0xFF000000u | p;
+    quint32 P = p, S = s, D = d, r = 0;
+    for (unsigned k = 0; k < 8; ++k) {
+        if (!(code & (1u << k)))
+            continue;
+        quint32 term = ((k & 4) ? P : ~P) & ((k & 2) ? S : ~S) & ((k & 1) ? D : ~D);
+        r |= term;
+    }
+    return 0xFF000000u | (r & 0x00FFFFFFu);
+}
+
+bool UsesSource(unsigned code) { return (((code >> 2) ^ code) & 0x33) != 0; }
+bool UsesPattern(unsigned code) { return (((code >> 4) ^ code) & 0x0F) != 0; }
+
+struct PenInk {
+    bool null = false;
+    int style = PS_SOLID;
+    int width = 1;
+    QRgb colour = 0xFF000000;
+};
+
+struct BrushInk {
+    bool null = false;
+    bool hatched = false;
+    int hatch = 0;
+    QRgb colour = 0xFFFFFFFF;
+    QRgb bk = 0xFFFFFFFF;
+    bool opaqueBk = true;
+};
+
+// One cell of an 8x8 hatch, in surface pixels.
+bool HatchBit(int hatch, long long x, long long y)
+{
+    int hx = int(x & 7), hy = int(y & 7);
+    switch (hatch) {
+    case HS_HORIZONTAL: return hy == 7;
+    case HS_VERTICAL: return hx == 7;
+    case HS_FDIAGONAL: return ((hx - hy) & 7) == 0;
+    case HS_BDIAGONAL: return ((hx + hy) & 7) == 7;
+    case HS_CROSS: return hx == 7 || hy == 7;
+    case HS_DIAGCROSS: return ((hx - hy) & 7) == 0 || ((hx + hy) & 7) == 7;
+    default: return true;
+    }
+}
+
+bool BrushAt(const BrushInk& b, long long x, long long y, QRgb* out)
+{
+    if (b.null)
+        return false;
+    if (!b.hatched || HatchBit(b.hatch, x, y)) {
+        *out = b.colour;
+        return true;
+    }
+    if (!b.opaqueBk)
+        return false;
+    *out = b.bk;
+    return true;
+}
+
+struct DashPattern {
+    const int* runs;
+    int count;
+};
+
+DashPattern DashesOf(int style)
+{
+    static const int dash[] = {18, 6};
+    static const int dot[] = {3, 3};
+    static const int dashDot[] = {9, 6, 3, 6};
+    static const int dashDotDot[] = {9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case PS_DASH: return {dash, 2};
+    case PS_DOT: return {dot, 2};
+    case PS_DASHDOT: return {dashDot, 4};
+    case PS_DASHDOTDOT: return {dashDotDot, 6};
+    default: return {nullptr, 0};
+    }
+}
+
+// Is step i of a styled line drawn (true) or a gap (false)?
+bool DashOn(const DashPattern& d, long long i)
+{
+    if (!d.count)
+        return true;
+    int total = 0;
+    for (int k = 0; k < d.count; ++k)
+        total += d.runs[k];
+    int pos = int(i % total);
+    for (int k = 0; k < d.count; ++k) {
+        if (pos < d.runs[k])
+            return (k % 2) == 0;
+        pos -= d.runs[k];
+    }
+    return true;
+}
+
+// Liang-Barsky: clips the segment a-b to the rectangle; false when nothing is left.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, const QRectF& r)
+{
+    double t0 = 0, t1 = 1, dx = x1 - x0, dy = y1 - y0;
+    double p[4] = {-dx, dx, -dy, dy};
+    double q[4] = {x0 - r.left(), r.right() - x0, y0 - r.top(), r.bottom() - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy, nx1 = x0 + t1 * dx, ny1 = y0 + t1 * dy;
+    x0 = nx0; y0 = ny0; x1 = nx1; y1 = ny1;
+    return true;
+}
+
+// Coordinates beyond this are not handed to QPainter (shapes that large are not drawn).
+constexpr long long painterLimit = 1ll << 24;
+
+class RasterDevice final : public GdiDevice {
+public:
+    RasterDevice(QImage* target, QPoint at, const QRect& clipRect, bool monochrome)
+    {
+        if (!target) {
+            owned = std::make_unique<QImage>(clipRect.size(), QImage::Format_RGB32);
+            owned->fill(0xFFFFFFFF);
+            target = owned.get();
+        }
+        Retarget(target, at, clipRect, monochrome);
+    }
+
+    void Retarget(QImage* target, QPoint at, const QRect& clipRect, bool monochrome)
+    {
+        image = target;
+        origin = at;
+        clip = clipRect;
+        mono = monochrome;
+    }
+    void SetClip(const QRect& clipRect) { clip = clipRect; }
+
+    QImage* Surface() override { return image; }
+    QPoint Origin() const override { return origin; }
+    QRect Clip() const override { return clip; }
+    bool Monochrome() const override { return mono; }
+
+    BOOL LineTo(GdiDC& dc, INT16 x, INT16 y) override
+    {
+        DevPoint a = Dev(dc, dc.state.pos.x, dc.state.pos.y);
+        DevPoint b = Dev(dc, x, y);
+        dc.state.pos = POINT{x, y};
+        PenInk pen = PenOf(dc);
+        if (pen.null)
+            return TRUE;
+        if (pen.width > 1)
+            WideLine(dc, a, b, pen);
+        else
+            Line(a, b, pen, dc.state.rop2, dc.state.bkMode == OPAQUE ? Ink(dc.state.bkColour) : 0, dc.state.bkMode == OPAQUE);
+        return TRUE;
+    }
+
+    BOOL Rectangle(GdiDC& dc, INT16 l, INT16 t, INT16 r, INT16 b) override
+    {
+        DevPoint p0 = Dev(dc, l, t), p1 = Dev(dc, r, b);
+        long long L = std::min(p0.x, p1.x), R = std::max(p0.x, p1.x);
+        long long T = std::min(p0.y, p1.y), B = std::max(p0.y, p1.y);
+        if (R <= L || B <= T)
+            return TRUE;
+        PenInk pen = PenOf(dc);
+        BrushInk brush = BrushOf(dc);
+        // The brush fills inside the outline; with no pen the shape is one pixel smaller.
+        if (pen.null)
+            FillRop2(L, T, R - 1, B - 1, brush, dc.state.rop2);
+        else
+            FillRop2(L + 1, T + 1, R - 1, B - 1, brush, dc.state.rop2);
+        if (pen.null)
+            return TRUE;
+        if (pen.width > 1) {
+            int w = pen.width, out = pen.style == PS_INSIDEFRAME ? 0 : w / 2;
+            BrushInk band;
+            band.colour = pen.colour;
+            long long oL = L - out, oT = T - out, oR = R + out, oB = B + out;   // outer, exclusive
+            FillRop2(oL, oT, oR, oT + w, band, dc.state.rop2);
+            FillRop2(oL, oB - w, oR, oB, band, dc.state.rop2);
+            FillRop2(oL, oT + w, oL + w, oB - w, band, dc.state.rop2);
+            FillRop2(oR - w, oT + w, oR, oB - w, band, dc.state.rop2);
+            return TRUE;
+        }
+        if (R - L <= 2 || B - T <= 2) {
+            // no inside: the outline is the whole shape, each pixel touched once
+            BrushInk solid;
+            solid.colour = pen.colour;
+            FillRop2(L, T, R, B, solid, dc.state.rop2);
+            return TRUE;
+        }
+        // the outline as four lines, each without its end point: every pixel once
+        QRgb bk = Ink(dc.state.bkColour);
+        bool opaque = dc.state.bkMode == OPAQUE;
+        Line({L, T}, {R - 1, T}, pen, dc.state.rop2, bk, opaque);
+        Line({R - 1, T}, {R - 1, B - 1}, pen, dc.state.rop2, bk, opaque);
+        Line({R - 1, B - 1}, {L, B - 1}, pen, dc.state.rop2, bk, opaque);
+        Line({L, B - 1}, {L, T}, pen, dc.state.rop2, bk, opaque);
+        return TRUE;
+    }
+
+    BOOL Ellipse(GdiDC& dc, INT16 l, INT16 t, INT16 r, INT16 b) override
+    {
+        DevPoint p0 = Dev(dc, l, t), p1 = Dev(dc, r, b);
+        long long L = std::min(p0.x, p1.x), R = std::max(p0.x, p1.x);
+        long long T = std::min(p0.y, p1.y), B = std::max(p0.y, p1.y);
+        if (R <= L || B <= T)
+            return TRUE;
+        PenInk pen = PenOf(dc);
+        BrushInk brush = BrushOf(dc);
+        // The ellipse inscribed in [L, R) x [T, B), one span per row; the outline is the part
+        // of each span that the rows above and below do not cover, so it is closed and one
+        // pixel wide (a wide pen widens it inwards).
+        double cx = (double(L) + double(R) - 1) / 2, cy = (double(T) + double(B) - 1) / 2;
+        double ax = (double(R) - double(L)) / 2, by = (double(B) - double(T)) / 2;
+        int ring = pen.null ? 0 : pen.width;
+        auto span = [&](long long y, double shrink, long long* s, long long* e) {
+            double rx = ax - shrink, ry = by - shrink;
+            if (rx <= 0 || ry <= 0)
+                return false;
+            double v = (double(y) - cy) / ry;
+            if (v <= -1 || v >= 1)
+                return false;
+            double hw = rx * std::sqrt(1 - v * v);
+            *s = (long long)std::ceil(cx - hw + 1e-9);
+            *e = (long long)std::floor(cx + hw - 1e-9);
+            return *s <= *e;
+        };
+        QRect bounds = Bounds();
+        long long y0 = std::max<long long>(T, bounds.top()), y1 = std::min<long long>(B, bounds.bottom() + 1);
+        for (long long y = y0; y < y1; ++y) {
+            long long s, e;
+            if (!span(y, 0, &s, &e))
+                continue;
+            // the inside: pixels of the ellipse shrunk by the pen's extra width whose
+            // neighbours left, right, above and below are in it too
+            long long is = s, ie = e;
+            if (ring > 0) {
+                long long ss, ee, as, ae, bs, be;
+                double shrink = ring - 1;
+                if (span(y, shrink, &ss, &ee) && span(y - 1, shrink, &as, &ae) && span(y + 1, shrink, &bs, &be)) {
+                    is = std::max({ss + 1, as, bs});
+                    ie = std::min({ee - 1, ae, be});
+                } else {
+                    is = e + 1;
+                    ie = e;
+                }
+            }
+            if (is <= ie)
+                FillRop2(is, y, ie + 1, y + 1, brush, dc.state.rop2);
+            if (ring) {
+                BrushInk outline;
+                outline.colour = pen.colour;
+                if (is <= ie) {
+                    FillRop2(s, y, is, y + 1, outline, dc.state.rop2);
+                    FillRop2(ie + 1, y, e + 1, y + 1, outline, dc.state.rop2);
+                } else {
+                    FillRop2(s, y, e + 1, y + 1, outline, dc.state.rop2);
+                }
+            }
+        }
+        return TRUE;
+    }
+
+    BOOL PatBlt(GdiDC& dc, INT16 x, INT16 y, INT16 w, INT16 h, DWORD rop) override
+    {
+        unsigned code = (rop >> 16) & 0xFF;
+        if (UsesSource(code))
+            return FALSE;
+        Blit(dc, x, y, w, h, nullptr, 0, 0, 0, 0, code);
+        return TRUE;
+    }
+
+    BOOL StretchBlt(GdiDC& dc, INT16 x, INT16 y, INT16 w, INT16 h, GdiDC* src, INT16 xs, INT16 ys,
+                    INT16 ws, INT16 hs, DWORD rop) override
+    {
+        unsigned code = (rop >> 16) & 0xFF;
+        if (UsesSource(code) && (!src || !src->device->Surface()))
+            return FALSE;
+        Blit(dc, x, y, w, h, UsesSource(code) ? src : nullptr, xs, ys, ws, hs, code);
+        return TRUE;
+    }
+
+    COLORREF SetPixel(GdiDC& dc, INT16 x, INT16 y, COLORREF colour) override
+    {
+        DevPoint p = Dev(dc, x, y);
+        QRect bounds = Bounds();
+        if (!bounds.contains(int(std::clamp<long long>(p.x, INT_MIN, INT_MAX)), int(std::clamp<long long>(p.y, INT_MIN, INT_MAX))))
+            return CLR_INVALID;
+        QRgb ink = Ink(colour);
+        Row(int(p.y))[p.x] = ink;
+        return GdiFromRgb(ink);
+    }
+
+    COLORREF GetPixel(GdiDC& dc, INT16 x, INT16 y) override
+    {
+        DevPoint p = Dev(dc, x, y);
+        QRect bounds = Bounds();
+        if (p.x < bounds.left() || p.x > bounds.right() || p.y < bounds.top() || p.y > bounds.bottom())
+            return CLR_INVALID;
+        const QRgb* row = reinterpret_cast<const QRgb*>(image->constScanLine(int(p.y)));
+        return GdiFromRgb(row[p.x]);
+    }
+
+    BOOL TextOut(GdiDC& dc, INT16 x, INT16 y, const char* text, INT16 count, const TextOptions& options) override
+    {
+        std::shared_ptr<const RealFont> font = GdiRealizeForDC(dc);
+        const RealFont& rf = *font;
+        const LOGFONT& lf = GdiCurrentLogFont(dc);
+        TextRun run = GdiMeasureRun(dc, text, count);
+        UINT align = dc.state.textAlign;
+        POINT ref = (align & TA_UPDATECP) ? dc.state.pos : POINT{x, y};
+        DevPoint p = Dev(dc, ref.x, ref.y);
+        long long left = p.x, top = p.y;
+        switch (align & TA_CENTER) {
+        case TA_RIGHT: left -= run.width; break;
+        case TA_CENTER: left -= run.width / 2; break;
+        default: break;
+        }
+        switch (align & TA_BASELINE) {
+        case TA_BOTTOM: top -= run.height; break;
+        case TA_BASELINE: top -= run.ascent; break;
+        default: break;
+        }
+        if (align & TA_UPDATECP) {
+            long long advance = GdiUnscaleX(dc.state, run.width);
+            switch (align & TA_CENTER) {
+            case TA_LEFT: dc.state.pos.x = INT16(std::clamp<long long>(ref.x + advance, -32768, 32767)); break;
+            case TA_RIGHT: dc.state.pos.x = INT16(std::clamp<long long>(ref.x - advance, -32768, 32767)); break;
+            default: break;
+            }
+        }
+        QRect bounds = Bounds();
+        if (options.clip)
+            bounds &= *options.clip;
+        if (bounds.isEmpty() || count <= 0)
+            return TRUE;
+        if (dc.state.bkMode == OPAQUE) {
+            BrushInk bk;
+            bk.colour = Ink(dc.state.bkColour);
+            FillRop2(left, top, left + run.width, top + run.height, bk, R2_COPYPEN, &bounds);
+        }
+        long long baseline = top + run.ascent;
+        QRgb ink = Ink(dc.state.textColour);
+        // Only the glyphs that can reach the clip are handed to the painter.
+        long long reach = 4ll * std::max(rf.emPixels, 1) + 16;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        for (int i = 0; i < count; ++i) {
+            long long gx = left + run.offsets[i];
+            if (gx < bounds.left() - reach || gx > bounds.right() + reach)
+                continue;
+            glyphs.append(rf.glyph[static_cast<unsigned char>(text[i])]);
+            positions.append(QPointF(double(gx), 0));
+        }
+        if (!glyphs.isEmpty() && baseline > bounds.top() - reach && baseline < bounds.bottom() + reach) {
+            QPainter painter;
+            if (Begin(painter, R2_COPYPEN, &bounds)) {
+                painter.setRenderHint(QPainter::TextAntialiasing, !mono);
+                painter.setPen(QColor::fromRgb(ink));
+                QGlyphRun glyphRun;
+                glyphRun.setRawFont(rf.raw);
+                glyphRun.setGlyphIndexes(glyphs);
+                glyphRun.setPositions(positions);
+                painter.drawGlyphRun(QPointF(0, double(baseline)), glyphRun);
+            }
+        }
+        BrushInk line;
+        line.colour = ink;
+        if (lf.lfUnderline) {
+            long long uy = baseline + rf.underlinePos;
+            FillRop2(left, uy, left + run.width, uy + rf.lineThickness, line, R2_COPYPEN, &bounds);
+        }
+        if (lf.lfStrikeOut) {
+            long long sy = baseline - rf.strikeOutPos;
+            FillRop2(left, sy, left + run.width, sy + rf.lineThickness, line, R2_COPYPEN, &bounds);
+        }
+        if (options.underlineIndex >= 0 && options.underlineIndex < count) {
+            long long uy = baseline + std::max(1, rf.underlinePos);
+            int i = options.underlineIndex;
+            FillRop2(left + run.offsets[i], uy, left + run.offsets[i + 1], uy + 1, line, R2_COPYPEN, &bounds);
+        }
+        return TRUE;
+    }
+
+    BOOL DrawImage(GdiDC& dc, INT16 x, INT16 y, const QImage& picture) override
+    {
+        DevPoint p = Dev(dc, x, y);
+        if (std::abs(p.x) > painterLimit || std::abs(p.y) > painterLimit)
+            return TRUE;
+        QPainter painter;
+        if (Begin(painter, R2_COPYPEN, nullptr))
+            painter.drawImage(QPointF(double(p.x), double(p.y)), picture);
+        return TRUE;
+    }
+
+private:
+    QImage* image = nullptr;
+    std::unique_ptr<QImage> owned;
+    QPoint origin;
+    QRect clip;
+    bool mono = false;
+
+    QRect Bounds() const { return clip.intersected(image->rect()); }
+
+    DevPoint Dev(const GdiDC& dc, long long x, long long y) const
+    {
+        DevPoint d = GdiToDevice(dc.state, x, y);
+        return {d.x + origin.x(), d.y + origin.y()};
+    }
+
+    QRgb Ink(COLORREF c) const { return GdiToRgb(mono ? GdiMonoColour(c) : c); }
+
+    QRgb* Row(int y) { return reinterpret_cast<QRgb*>(image->scanLine(y)); }
+
+    PenInk PenOf(const GdiDC& dc) const
+    {
+        PenInk ink;
+        GdiObject* o = GdiFindObject(dc.state.pen, GdiKind::Pen);
+        if (!o || o->pen.lopnStyle == PS_NULL) {
+            ink.null = true;
+            return ink;
+        }
+        ink.style = o->pen.lopnStyle;
+        ink.width = std::max<int>(1, o->pen.lopnWidth.x);
+        ink.colour = Ink(o->pen.lopnColor);
+        return ink;
+    }
+
+    BrushInk BrushOf(const GdiDC& dc) const
+    {
+        BrushInk ink;
+        GdiObject* o = GdiFindObject(dc.state.brush, GdiKind::Brush);
+        if (!o || o->brush.lbStyle == BS_NULL) {
+            ink.null = true;
+            return ink;
+        }
+        ink.colour = Ink(o->brush.lbColor);
+        ink.hatched = o->brush.lbStyle == BS_HATCHED;
+        ink.hatch = o->brush.lbHatch;
+        ink.bk = Ink(dc.state.bkColour);
+        ink.opaqueBk = dc.state.bkMode == OPAQUE;
+        return ink;
+    }
+
+    bool Begin(QPainter& painter, int rop2, const QRect* extraClip)
+    {
+        QRect bounds = Bounds();
+        if (extraClip)
+            bounds &= *extraClip;
+        if (bounds.isEmpty() || !painter.begin(image))
+            return false;
+        painter.setClipRect(bounds);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        if (rop2 == R2_XORPEN)
+            painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        else if (rop2 == R2_NOT)
+            painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        return true;
+    }
+
+    void Plot(long long x, long long y, QRgb colour, int rop2)
+    {
+        QRect bounds = Bounds();
+        if (x < bounds.left() || x > bounds.right() || y < bounds.top() || y > bounds.bottom())
+            return;
+        QRgb& px = Row(int(y))[x];
+        px = rop2 == R2_COPYPEN ? colour : Rop2(rop2, colour, px);
+    }
+
+    // Fills [l, r) x [t, b) with the brush through the binary raster operation.
+    void FillRop2(long long l, long long t, long long r, long long b, const BrushInk& brush, int rop2,
+                  const QRect* within = nullptr)
+    {
+        if (brush.null)
+            return;
+        QRect bounds = within ? *within & Bounds() : Bounds();
+        long long L = std::max<long long>(l, bounds.left()), R = std::min<long long>(r, bounds.right() + 1);
+        long long T = std::max<long long>(t, bounds.top()), B = std::min<long long>(b, bounds.bottom() + 1);
+        bool plain = !brush.hatched && rop2 == R2_COPYPEN;
+        for (long long y = T; y < B; ++y) {
+            QRgb* row = Row(int(y));
+            if (plain) {
+                if (L < R)
+                    std::fill(row + L, row + R, brush.colour);
+                continue;
+            }
+            for (long long x = L; x < R; ++x) {
+                QRgb ink;
+                if (!BrushAt(brush, x, y, &ink))
+                    continue;
+                row[x] = rop2 == R2_COPYPEN ? ink : Rop2(rop2, ink, row[x]);
+            }
+        }
+    }
+
+    // A one-pixel Bresenham line from a to b, b excluded. Only the steps whose major
+    // coordinate lies inside the clip are visited; the minor coordinate of step i is
+    // computed directly, so entering the clip part-way gives the same pixels.
+    void Line(DevPoint a, DevPoint b, const PenInk& pen, int rop2, QRgb bk, bool opaqueGaps)
+    {
+        long long dx = b.x - a.x, dy = b.y - a.y;
+        long long adx = std::abs(dx), ady = std::abs(dy);
+        if (adx == 0 && ady == 0)
+            return;
+        int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        QRect bounds = Bounds();
+        if (bounds.isEmpty())
+            return;
+        DashPattern dashes = DashesOf(pen.style);
+        bool xMajor = adx >= ady;
+        long long steps = xMajor ? adx : ady;
+        long long major0 = xMajor ? a.x : a.y;
+        int majorSign = xMajor ? sx : sy;
+        long long lo = xMajor ? bounds.left() : bounds.top();
+        long long hi = xMajor ? bounds.right() : bounds.bottom();   // inclusive
+        long long iMin, iMax;
+        if (majorSign > 0) {
+            iMin = std::max<long long>(0, lo - major0);
+            iMax = std::min<long long>(steps - 1, hi - major0);
+        } else {
+            iMin = std::max<long long>(0, major0 - hi);
+            iMax = std::min<long long>(steps - 1, major0 - lo);
+        }
+        long long amaj = xMajor ? adx : ady, amin = xMajor ? ady : adx;
+        for (long long i = iMin; i <= iMax; ++i) {
+            // minor offset: i * amin / amaj rounded, halves towards the start
+            long long m = CeilDiv(i128(2) * i * amin - amaj, i128(2) * amaj);
+            long long x = xMajor ? a.x + sx * i : a.x + sx * m;
+            long long y = xMajor ? a.y + sy * m : a.y + sy * i;
+            if (x < bounds.left() || x > bounds.right() || y < bounds.top() || y > bounds.bottom())
+                continue;
+            if (DashOn(dashes, i))
+                Plot(x, y, pen.colour, rop2);
+            else if (opaqueGaps)
+                Plot(x, y, bk, rop2);
+        }
+    }
+
+    void WideLine(GdiDC& dc, DevPoint a, DevPoint b, const PenInk& pen)
+    {
+        QRectF area = QRectF(Bounds()).adjusted(-pen.width, -pen.width, pen.width, pen.width);
+        double x0 = double(a.x), y0 = double(a.y), x1 = double(b.x), y1 = double(b.y);
+        if (!ClipSegment(x0, y0, x1, y1, area))
+            return;
+        QPainter painter;
+        if (!Begin(painter, dc.state.rop2, nullptr))
+            return;
+        painter.setPen(QPen(QColor::fromRgb(pen.colour), pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawLine(QPointF(x0, y0), QPointF(x1, y1));
+    }
+
+    // PatBlt, BitBlt and StretchBlt: every destination pixel of the clipped rectangle takes
+    // the source pixel under its centre (nearest neighbour; negative extents mirror).
+    void Blit(GdiDC& dc, long long x, long long y, long long w, long long h, GdiDC* src, long long xs,
+              long long ys, long long ws, long long hs, unsigned code)
+    {
+        DevPoint d0 = Dev(dc, x, y), d1 = Dev(dc, x + w, y + h);
+        long long dw = d1.x - d0.x, dh = d1.y - d0.y;
+        if (dw == 0 || dh == 0)
+            return;
+        QRect bounds = Bounds();
+        long long L = std::max<long long>(std::min(d0.x, d1.x), bounds.left());
+        long long R = std::min<long long>(std::max(d0.x, d1.x), bounds.right() + 1);
+        long long T = std::max<long long>(std::min(d0.y, d1.y), bounds.top());
+        long long B = std::min<long long>(std::max(d0.y, d1.y), bounds.bottom() + 1);
+        if (L >= R || T >= B)
+            return;
+
+        QImage source;        // a shallow copy: drawing onto the same image detaches it
+        DevPoint s0{0, 0};
+        long long sw = 0, sh = 0;
+        bool srcMono = false;
+        QRgb srcBk = 0;
+        if (src) {
+            source = *src->device->Surface();
+            QPoint so = src->device->Origin();
+            DevPoint a = GdiToDevice(src->state, xs, ys), b = GdiToDevice(src->state, xs + ws, ys + hs);
+            s0 = {a.x + so.x(), a.y + so.y()};
+            sw = b.x - a.x;
+            sh = b.y - a.y;
+            if (sw == 0 || sh == 0)
+                return;
+            srcMono = src->device->Monochrome();
+            srcBk = GdiToRgb(src->state.bkColour);
+        }
+        BrushInk brush = BrushOf(dc);
+        bool usesPattern = UsesPattern(code);
+        QRgb text = Ink(dc.state.textColour), back = Ink(dc.state.bkColour);
+        std::vector<long long> sxs;
+        if (src) {
+            sxs.resize(size_t(R - L));
+            for (long long px = L; px < R; ++px)
+                sxs[size_t(px - L)] = s0.x + FloorDiv(i128(2 * (px - d0.x) + 1) * sw, i128(2) * dw);
+        }
+        for (long long py = T; py < B; ++py) {
+            const QRgb* srow = nullptr;
+            if (src) {
+                long long sy = s0.y + FloorDiv(i128(2 * (py - d0.y) + 1) * sh, i128(2) * dh);
+                if (sy < 0 || sy >= source.height())
+                    continue;
+                srow = reinterpret_cast<const QRgb*>(source.constScanLine(int(sy)));
+            }
+            QRgb* row = Row(int(py));
+            for (long long px = L; px < R; ++px) {
+                QRgb s = 0, p = 0;
+                if (src) {
+                    long long sx = sxs[size_t(px - L)];
+                    if (sx < 0 || sx >= source.width())
+                        continue;
+                    s = srow[sx] & 0x00FFFFFFu;
+                    if (srcMono && !mono)
+                        s = (s == 0x00FFFFFFu) ? back : text;      // white takes the background
+                    else if (mono && !srcMono)
+                        s = (s == (srcBk & 0x00FFFFFFu)) ? 0xFFFFFFFFu : 0xFF000000u;
+                }
+                if (usesPattern && !BrushAt(brush, px, py, &p))
+                    continue;
+                row[px] = Rop3(code, p & 0x00FFFFFFu, s & 0x00FFFFFFu, row[px] & 0x00FFFFFFu);
+            }
+        }
+    }
+
+};
+
+} // namespace
+
+std::unique_ptr<GdiDevice> GdiMakeRasterDevice(QImage* image, QPoint origin, const QRect& clip, bool mono)
+{
+    auto device = std::make_unique<RasterDevice>(image, origin, clip, mono);
+    if (!device->Surface() || device->Surface()->isNull())
+        return nullptr;
+    return device;
+}
+
+void GdiRetargetRaster(GdiDevice* device, QImage* image, QPoint origin, const QRect& clip, bool mono)
+{
+    if (auto* raster = dynamic_cast<RasterDevice*>(device))
+        raster->Retarget(image, origin, clip, mono);
+}
+
+void GdiSetRasterClip(GdiDevice* device, const QRect& clip)
+{
+    if (auto* raster = dynamic_cast<RasterDevice*>(device))
+        raster->SetClip(clip);
+}

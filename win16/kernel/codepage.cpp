@@ -1,0 +1,229 @@
+// Windows-1252 text: the conversion to and from Unicode at the Qt boundary, the ANSI case
+// tables, and the OEM (code page 437) conversions.
+#include "win16/kernel/kernel_private.h"
+
+#include <QChar>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// 0x80-0x9F of Windows-1252; the five unassigned bytes keep their C1 code points so that
+// every byte survives a round trip.
+constexpr char16_t kAnsiHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// 0x80-0xFF of code page 437.
+constexpr char16_t kOemHigh[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+char16_t AnsiToUnicodeChar(unsigned char c)
+{
+    if (c >= 0x80 && c < 0xA0)
+        return kAnsiHigh[c - 0x80];
+    return c;
+}
+
+// The 1252 byte of a code point, or -1.
+int UnicodeToAnsiChar(char32_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return int(u);
+    for (int i = 0; i < 32; ++i)
+        if (kAnsiHigh[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
+int UnicodeToOemChar(char16_t u)
+{
+    if (u < 0x80)
+        return u;
+    for (int i = 0; i < 128; ++i)
+        if (kOemHigh[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
+struct Substitute {
+    char16_t u;
+    unsigned char c;
+};
+
+// Characters one code page lacks, written with a look-alike of the other (the rest: the
+// base letter of an accented one, else '?').
+constexpr Substitute kOemToAnsiSubstitutes[] = {
+    {0x20A7, 'P'}, {0x2310, 0xAC}, {0x2502, '|'}, {0x2551, '|'}, {0x2500, '-'}, {0x2550, '-'},
+    {0x2591, '#'}, {0x2592, '#'}, {0x2593, '#'}, {0x2588, '#'}, {0x2584, '#'}, {0x258C, '#'},
+    {0x2590, '#'}, {0x2580, '#'}, {0x25A0, '#'}, {0x03B1, 'a'}, {0x0393, 'G'}, {0x03C0, 'p'},
+    {0x03A3, 'S'}, {0x03C3, 's'}, {0x03C4, 't'}, {0x03A6, 'F'}, {0x0398, 'T'}, {0x03A9, 'O'},
+    {0x03B4, 'd'}, {0x221E, '8'}, {0x03C6, 'f'}, {0x03B5, 'e'}, {0x2229, 'n'}, {0x2261, '='},
+    {0x2265, '>'}, {0x2264, '<'}, {0x2320, '|'}, {0x2321, '|'}, {0x2248, '~'}, {0x2219, 0xB7},
+    {0x221A, 'v'}, {0x207F, 'n'},
+};
+constexpr Substitute kAnsiToOemSubstitutes[] = {
+    {0x201A, ','}, {0x201E, '"'}, {0x2026, '.'}, {0x2020, '+'}, {0x2021, '+'}, {0x02C6, '^'},
+    {0x2030, '%'}, {0x2039, '<'}, {0x0152, 'O'}, {0x2018, '\''}, {0x2019, '\''}, {0x201C, '"'},
+    {0x201D, '"'}, {0x2022, 0xF9}, {0x2013, '-'}, {0x2014, '-'}, {0x02DC, '~'}, {0x2122, 'T'},
+    {0x203A, '>'}, {0x0153, 'o'}, {0x00A6, '|'}, {0x00A8, '"'}, {0x00A9, 'c'}, {0x00AD, '-'},
+    {0x00AE, 'r'}, {0x00AF, '-'}, {0x00B3, '3'}, {0x00B4, '\''}, {0x00B8, ','}, {0x00B9, '1'},
+    {0x00D7, 'x'}, {0x00D8, 'O'}, {0x00F8, 'o'}, {0x00D0, 'D'}, {0x00F0, 'd'}, {0x00DE, 'P'},
+    {0x00FE, 'p'}, {0x20AC, 'E'},
+};
+
+template <size_t N>
+unsigned char BestFit(char16_t u, const Substitute (&table)[N])
+{
+    if (u >= 0x80 && u < 0xA0)   // the unassigned bytes of 1252
+        return '?';
+    for (const Substitute& s : table)
+        if (s.u == u)
+            return s.c;
+    if (0x2500 <= u && u <= 0x257F)   // the remaining box drawing: corners, tees, crosses
+        return '+';
+    const QString d = QChar(u).decomposition();
+    if (!d.isEmpty() && d.at(0).unicode() < 0x80 && d.at(0).isLetter())
+        return static_cast<unsigned char>(d.at(0).unicode());
+    return '?';
+}
+
+struct Tables {
+    std::array<unsigned char, 256> oemToAnsi;
+    std::array<unsigned char, 256> ansiToOem;
+    std::array<unsigned char, 256> upper;
+    std::array<unsigned char, 256> lower;
+
+    Tables()
+    {
+        for (int c = 0; c < 256; ++c) {
+            oemToAnsi[c] = ansiToOem[c] = upper[c] = lower[c] = static_cast<unsigned char>(c);
+        }
+        for (int c = 0x80; c < 256; ++c) {
+            const char16_t fromOem = kOemHigh[c - 0x80];
+            const int a = UnicodeToAnsiChar(fromOem);
+            oemToAnsi[c] = a >= 0 ? static_cast<unsigned char>(a) : BestFit(fromOem, kOemToAnsiSubstitutes);
+            const char16_t fromAnsi = AnsiToUnicodeChar(static_cast<unsigned char>(c));
+            const int o = UnicodeToOemChar(fromAnsi);
+            ansiToOem[c] = o >= 0 ? static_cast<unsigned char>(o) : BestFit(fromAnsi, kAnsiToOemSubstitutes);
+        }
+        for (int c = 'a'; c <= 'z'; ++c) {
+            upper[c] = static_cast<unsigned char>(c - 32);
+            lower[c - 32] = static_cast<unsigned char>(c);
+        }
+        for (int c = 0xE0; c <= 0xFE; ++c) {
+            if (c == 0xF7)
+                continue;
+            upper[c] = static_cast<unsigned char>(c - 32);
+            lower[c - 32] = static_cast<unsigned char>(c);
+        }
+        const unsigned char pairs[][2] = {{0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xFF, 0x9F}};
+        for (const auto& p : pairs) {
+            upper[p[0]] = p[1];
+            lower[p[1]] = p[0];
+        }
+    }
+};
+
+const Tables& T()
+{
+    static const Tables tables;
+    return tables;
+}
+
+// AnsiUpper/AnsiLower take a character in the low word when the high word of the pointer is 0.
+bool IsCharArgument(const void* p)
+{
+    return (reinterpret_cast<uintptr_t>(p) >> 16) == 0;
+}
+
+LPSTR MapInPlace(LPSTR s, const std::array<unsigned char, 256>& table)
+{
+    if (IsCharArgument(s)) {
+        const auto c = static_cast<unsigned char>(reinterpret_cast<uintptr_t>(s) & 0xFF);
+        return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(table[c]));
+    }
+    for (char* p = s; *p; ++p)
+        *p = static_cast<char>(table[static_cast<unsigned char>(*p)]);
+    return s;
+}
+
+void MapCopy(LPCSTR from, LPSTR to, const std::array<unsigned char, 256>& table)
+{
+    if (!from || !to)
+        return;
+    // from and to may be the same buffer.
+    size_t i = 0;
+    for (; from[i]; ++i)
+        to[i] = static_cast<char>(table[static_cast<unsigned char>(from[i])]);
+    to[i] = 0;
+}
+
+} // namespace
+
+QString Win16ToUnicode(const char* text, int length)
+{
+    QString out;
+    if (!text)
+        return out;
+    if (length < 0)
+        length = static_cast<int>(strlen(text));
+    out.resize(length);
+    QChar* d = out.data();
+    for (int i = 0; i < length; ++i)
+        d[i] = QChar(AnsiToUnicodeChar(static_cast<unsigned char>(text[i])));
+    return out;
+}
+
+QByteArray Win16FromUnicode(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;   // one character outside the BMP: one '?'
+        const int c = UnicodeToAnsiChar(u);
+        out.append(c >= 0 ? static_cast<char>(c) : '?');
+    }
+    return out;
+}
+
+unsigned char KernelUpper(unsigned char c) { return T().upper[c]; }
+unsigned char KernelLower(unsigned char c) { return T().lower[c]; }
+
+bool KernelEqualNoCase(const char* a, const char* b)
+{
+    if (!a || !b)
+        return a == b;
+    for (; *a && *b; ++a, ++b)
+        if (KernelUpper(static_cast<unsigned char>(*a)) != KernelUpper(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+LPSTR AnsiUpper(LPSTR s) { return MapInPlace(s, T().upper); }
+LPSTR AnsiLower(LPSTR s) { return MapInPlace(s, T().lower); }
+void OemToAnsi(LPCSTR oem, LPSTR ansi) { MapCopy(oem, ansi, T().oemToAnsi); }
+void AnsiToOem(LPCSTR ansi, LPSTR oem) { MapCopy(ansi, oem, T().ansiToOem); }

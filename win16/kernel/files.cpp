@@ -1,0 +1,296 @@
+// Files: OpenFile and the _l... calls on POSIX files. Names go to the OS byte for byte.
+// Reads are buffered like a C library's (a 4 KB read-ahead per handle); every write goes
+// through the write seam and drops the read-ahead of every handle on the same file, so
+// reads, seeks and writes stay coherent.
+#include "win16/kernel/kernel_private.h"
+#include "win16/win16test.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr HFILE kFirstHandle = 5;   // 0 to 4 were the standard devices
+constexpr size_t kReadAhead = 4096;
+
+struct OpenedFile {
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    long long pos = 0;
+    std::vector<char> buffer;   // the read-ahead: bytes [bufferStart, bufferStart + size)
+    long long bufferStart = 0;
+};
+
+std::map<HFILE, OpenedFile> files;
+
+OpenedFile* Find(HFILE h)
+{
+    auto it = files.find(h);
+    return it == files.end() ? nullptr : &it->second;
+}
+
+// The DOS error numbers that OFSTRUCT.nErrCode reports.
+UINT DosError(int err, const char* path)
+{
+    switch (err) {
+    case ENOENT: {
+        // A missing folder is "path not found", a missing file in an existing one "file not found".
+        std::string dir = path ? path : "";
+        const size_t slash = dir.rfind('/');
+        dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : dir.substr(0, slash));
+        struct stat st {};
+        return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 2 : 3;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return 5;
+    case ENOSPC: return 39;
+    case EEXIST: return 80;
+    default: return 31;   // general failure
+    }
+}
+
+// Opens and registers; HFILE_ERROR with *err set on failure.
+HFILE Open(const char* path, int flags, mode_t mode, int* err)
+{
+    if (!path || !*path) {
+        *err = ENOENT;
+        return HFILE_ERROR;
+    }
+    const int fd = open(path, flags | O_CLOEXEC, mode);
+    if (fd < 0) {
+        *err = errno;
+        return HFILE_ERROR;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {   // a folder is not a file
+        close(fd);
+        *err = EACCES;
+        return HFILE_ERROR;
+    }
+    HFILE h = kFirstHandle;
+    while (files.count(h))
+        ++h;
+    if (h < kFirstHandle) {   // table full
+        close(fd);
+        *err = EMFILE;
+        return HFILE_ERROR;
+    }
+    OpenedFile f;
+    f.fd = fd;
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    files.emplace(h, std::move(f));
+    return h;
+}
+
+int AccessFlags(UINT mode)
+{
+    switch (mode & 3) {
+    case OF_WRITE: return O_WRONLY;
+    case OF_READWRITE: return O_RDWR;
+    default: return O_RDONLY;
+    }
+}
+
+// What the file holds changed: every handle on it forgets its read-ahead.
+void Invalidate(const OpenedFile& changed)
+{
+    for (auto& [h, f] : files)
+        if (f.dev == changed.dev && f.ino == changed.ino)
+            f.buffer.clear();
+}
+
+void QualifiedName(const char* name, char* out, size_t size)
+{
+    std::string full = name ? name : "";
+    if (!full.empty() && full[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd))
+            full = std::string(cwd) + "/" + full;
+    }
+    const size_t n = std::min(full.size(), size - 1);
+    memcpy(out, full.data(), n);
+    out[n] = 0;
+}
+
+} // namespace
+
+// OF_DELETE and OF_EXIST return 1 on success (no handle stays open); OF_PARSE returns 0
+// and only fills the structure. szPathName receives the name, qualified with the current
+// folder when it is relative.
+HFILE OpenFile(LPCSTR fileName, OFSTRUCT* ofs, UINT style)
+{
+    OFSTRUCT scratch {};
+    if (!ofs)
+        ofs = &scratch;
+    std::string name = (style & OF_REOPEN) ? std::string(ofs->szPathName) : std::string(fileName ? fileName : "");
+    ofs->cBytes = static_cast<BYTE>(std::min<size_t>(sizeof(OFSTRUCT), 255));
+    ofs->fFixedDisk = 1;
+    ofs->nErrCode = 0;
+    QualifiedName(name.c_str(), ofs->szPathName, sizeof ofs->szPathName);
+    if (style & OF_PARSE)
+        return 0;
+
+    if (name.empty()) {
+        ofs->nErrCode = 2;
+        return HFILE_ERROR;
+    }
+    if (style & OF_DELETE) {
+        if (unlink(name.c_str()) != 0) {
+            ofs->nErrCode = DosError(errno, name.c_str());
+            return HFILE_ERROR;
+        }
+        return 1;
+    }
+    int err = 0;
+    HFILE h;
+    if (style & OF_CREATE)
+        h = Open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666, &err);
+    else
+        h = Open(name.c_str(), AccessFlags(style), 0, &err);
+    if (h == HFILE_ERROR) {
+        ofs->nErrCode = DosError(err, name.c_str());
+        return HFILE_ERROR;
+    }
+    if (style & OF_EXIST) {
+        _lclose(h);
+        return 1;
+    }
+    return h;
+}
+
+HFILE _lopen(LPCSTR path, INT16 readWrite)
+{
+    int err = 0;
+    return Open(path, AccessFlags(static_cast<UINT>(readWrite)), 0, &err);
+}
+
+// Attribute 1 (read-only) creates a file that later opens for reading only; this handle
+// may still write it, as it could on the platform.
+HFILE _lcreat(LPCSTR path, INT16 attribute)
+{
+    int err = 0;
+    return Open(path, O_RDWR | O_CREAT | O_TRUNC, (attribute & 1) ? 0444 : 0666, &err);
+}
+
+HFILE _lclose(HFILE h)
+{
+    auto it = files.find(h);
+    if (it == files.end())
+        return HFILE_ERROR;
+    const int rc = close(it->second.fd);
+    files.erase(it);
+    return rc == 0 ? 0 : HFILE_ERROR;
+}
+
+UINT _lread(HFILE h, void* buffer, UINT bytes)
+{
+    OpenedFile* f = Find(h);
+    if (!f || (!buffer && bytes))
+        return static_cast<UINT>(-1);
+    char* out = static_cast<char*>(buffer);
+    UINT total = 0;
+    while (total < bytes) {
+        const long long offsetInBuffer = f->pos - f->bufferStart;
+        if (!f->buffer.empty() && offsetInBuffer >= 0 && offsetInBuffer < static_cast<long long>(f->buffer.size())) {
+            const size_t n = std::min<size_t>(bytes - total, f->buffer.size() - static_cast<size_t>(offsetInBuffer));
+            memcpy(out + total, f->buffer.data() + offsetInBuffer, n);
+            total += static_cast<UINT>(n);
+            f->pos += static_cast<long long>(n);
+            continue;
+        }
+        const size_t want = bytes - total;
+        if (want >= kReadAhead) {   // a large read goes straight to the file
+            const ssize_t n = pread(f->fd, out + total, want, static_cast<off_t>(f->pos));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return static_cast<UINT>(-1);
+            }
+            if (n == 0)
+                break;
+            total += static_cast<UINT>(n);
+            f->pos += n;
+            continue;
+        }
+        f->buffer.resize(kReadAhead);
+        const ssize_t n = pread(f->fd, f->buffer.data(), kReadAhead, static_cast<off_t>(f->pos));
+        if (n <= 0) {
+            f->buffer.clear();
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return static_cast<UINT>(-1);
+            break;
+        }
+        f->buffer.resize(static_cast<size_t>(n));
+        f->bufferStart = f->pos;
+    }
+    return total;
+}
+
+// Writing 0 bytes cuts the file at the current position.
+UINT _lwrite(HFILE h, const void* buffer, UINT bytes)
+{
+    OpenedFile* f = Find(h);
+    if (!f || (!buffer && bytes))
+        return static_cast<UINT>(-1);
+    Invalidate(*f);
+    if (bytes == 0)
+        return KernelTruncateAt(f->fd, f->pos) ? 0 : static_cast<UINT>(-1);
+    const long n = KernelWriteAt(f->fd, buffer, bytes, f->pos);
+    if (n < 0)
+        return static_cast<UINT>(-1);
+    f->pos += n;
+    return static_cast<UINT>(n);
+}
+
+LONG _llseek(HFILE h, LONG offset, INT16 origin)
+{
+    OpenedFile* f = Find(h);
+    if (!f)
+        return -1;
+    long long base = 0;
+    switch (origin) {
+    case 0: base = 0; break;
+    case 1: base = f->pos; break;
+    case 2: {
+        struct stat st {};
+        if (fstat(f->fd, &st) != 0)
+            return -1;
+        base = st.st_size;
+        break;
+    }
+    default: return -1;
+    }
+    const long long target = base + offset;
+    if (target < 0 || target > INT32_MAX)
+        return -1;
+    f->pos = target;
+    return static_cast<LONG>(target);
+}
+
+INT16 Win16TestOpenFileCount() { return static_cast<INT16>(files.size()); }
+
+void KernelResetFiles()
+{
+    for (auto& [h, f] : files)
+        close(f.fd);
+    files.clear();
+}

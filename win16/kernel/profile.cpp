@@ -1,0 +1,317 @@
+// Profile files with the INI rules of the platform. A file is read afresh on every call
+// (they are small), and written whole, atomically, with only the lines that change touched.
+#include "win16/kernel/kernel_private.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+struct ProfileLine {
+    std::string text;   // without its line end
+    std::string end;    // "\r\n", "\n" or "" (a last line without one)
+};
+
+enum class LineKind { Other, Section, Key };
+
+struct Parsed {
+    LineKind kind = LineKind::Other;
+    std::string name;    // section or key name, blanks trimmed
+    std::string value;   // key value, blanks trimmed, matching quotes removed
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+Parsed Parse(const std::string& line)
+{
+    Parsed p;
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    if (i == line.size() || line[i] == ';')
+        return p;
+    if (line[i] == '[') {
+        const size_t close = line.find(']', i + 1);
+        p.kind = LineKind::Section;
+        p.name = Trim(line.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1));
+        return p;
+    }
+    const size_t eq = line.find('=', i);
+    if (eq == std::string::npos)
+        return p;
+    p.name = Trim(line.substr(i, eq - i));
+    if (p.name.empty())
+        return p;
+    p.kind = LineKind::Key;
+    p.value = Trim(line.substr(eq + 1));
+    if (p.value.size() >= 2 && p.value.front() == '"' && p.value.back() == '"')
+        p.value = p.value.substr(1, p.value.size() - 2);
+    return p;
+}
+
+bool SameName(const std::string& a, const char* b) { return KernelEqualNoCase(a.c_str(), b); }
+
+// false when the file exists but cannot be read; a missing file reads as empty.
+bool Load(const std::string& path, std::vector<ProfileLine>* lines)
+{
+    lines->clear();
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    // A folder or a device is no profile; reading one would fail half-way.
+    if (!S_ISREG(st.st_mode))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t nl = bytes.find('\n', start);
+        ProfileLine l;
+        if (nl == std::string::npos) {
+            l.text = bytes.substr(start);
+            start = bytes.size();
+        } else {
+            size_t textEnd = nl;
+            if (textEnd > start && bytes[textEnd - 1] == '\r')
+                --textEnd;
+            l.text = bytes.substr(start, textEnd - start);
+            l.end = bytes.substr(textEnd, nl + 1 - textEnd);
+            start = nl + 1;
+        }
+        lines->push_back(std::move(l));
+    }
+    return true;
+}
+
+// The first section of that name: [header, end) where end is the next header or the end.
+bool FindSection(const std::vector<ProfileLine>& lines, const char* section, size_t* header, size_t* end)
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Parsed p = Parse(lines[i].text);
+        if (p.kind != LineKind::Section || !SameName(p.name, section))
+            continue;
+        size_t j = i + 1;
+        while (j < lines.size() && Parse(lines[j].text).kind != LineKind::Section)
+            ++j;
+        *header = i;
+        *end = j;
+        return true;
+    }
+    return false;
+}
+
+// Names separated by NULs with a NUL after the last; cut to fit with a double NUL kept.
+INT16 CopyList(const std::vector<std::string>& names, LPSTR buffer, INT16 cchMax)
+{
+    if (!buffer || cchMax <= 0)
+        return 0;
+    if (cchMax == 1) {
+        buffer[0] = 0;
+        return 0;
+    }
+    std::string list;
+    for (const std::string& n : names) {
+        list += n;
+        list += '\0';
+    }
+    if (list.size() + 1 <= static_cast<size_t>(cchMax)) {
+        memcpy(buffer, list.data(), list.size());
+        buffer[list.size()] = 0;
+        if (list.empty())
+            buffer[1] = 0;
+        return static_cast<INT16>(list.size());
+    }
+    const size_t n = static_cast<size_t>(cchMax) - 2;
+    memcpy(buffer, list.data(), n);
+    buffer[n] = 0;
+    buffer[n + 1] = 0;
+    return static_cast<INT16>(n);
+}
+
+INT16 CopyValue(const std::string& value, LPSTR buffer, INT16 cchMax)
+{
+    if (!buffer || cchMax <= 0)
+        return 0;
+    const size_t n = std::min(value.size(), static_cast<size_t>(cchMax - 1));
+    memcpy(buffer, value.data(), n);
+    buffer[n] = 0;
+    return static_cast<INT16>(n);
+}
+
+// Looks a key up; false when the file, section or key is missing.
+bool Lookup(const std::string& path, const char* section, const char* key, std::string* value)
+{
+    std::vector<ProfileLine> lines;
+    size_t header = 0, end = 0;
+    if (!Load(path, &lines) || !FindSection(lines, section, &header, &end))
+        return false;
+    for (size_t i = header + 1; i < end; ++i) {
+        const Parsed p = Parse(lines[i].text);
+        if (p.kind == LineKind::Key && SameName(p.name, key)) {
+            *value = p.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+INT16 ReadProfile(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                  INT16 cchMax, const char* fallback)
+{
+    if (!section) {   // the names of every section
+        std::vector<ProfileLine> lines;
+        std::vector<std::string> names;
+        if (Load(path, &lines))
+            for (const ProfileLine& l : lines)
+                if (const Parsed p = Parse(l.text); p.kind == LineKind::Section)
+                    names.push_back(p.name);
+        return CopyList(names, buffer, cchMax);
+    }
+    if (!key) {   // the keys of the section
+        std::vector<ProfileLine> lines;
+        std::vector<std::string> names;
+        size_t header = 0, end = 0;
+        if (Load(path, &lines) && FindSection(lines, section, &header, &end))
+            for (size_t i = header + 1; i < end; ++i)
+                if (const Parsed p = Parse(lines[i].text); p.kind == LineKind::Key)
+                    names.push_back(p.name);
+        return CopyList(names, buffer, cchMax);
+    }
+    std::string value;
+    if (!Lookup(path, section, key, &value))
+        value = fallback ? fallback : (defaultValue ? defaultValue : "");
+    return CopyValue(value, buffer, cchMax);
+}
+
+bool HasLineBreak(const char* s) { return s && strpbrk(s, "\r\n") != nullptr; }
+
+BOOL WriteProfile(const char* fileName, LPCSTR section, LPCSTR key, LPCSTR value)
+{
+    if (!section)
+        return !key && !value;   // only "flush the cache", and there is none
+    // Names and values that would break the file's structure are refused.
+    if (HasLineBreak(section) || strchr(section, ']') || HasLineBreak(key) || (key && (strchr(key, '=') || !*key))
+        || HasLineBreak(value))
+        return FALSE;
+    const std::string path = KernelResolveProfilePath(fileName);
+    if (path.empty())
+        return FALSE;
+    std::vector<ProfileLine> lines;
+    if (!Load(path, &lines))
+        return FALSE;
+
+    size_t header = 0, end = 0;
+    const bool haveSection = FindSection(lines, section, &header, &end);
+    size_t keyLine = 0;
+    bool haveKey = false;
+    size_t lastKey = header;
+    if (haveSection && key)
+        for (size_t i = header + 1; i < end; ++i) {
+            const Parsed p = Parse(lines[i].text);
+            if (p.kind != LineKind::Key)
+                continue;
+            lastKey = i;
+            if (!haveKey && SameName(p.name, key)) {
+                keyLine = i;
+                haveKey = true;
+            }
+        }
+
+    const ProfileLine newLine{key ? std::string(key) + "=" + (value ? value : "") : std::string(), "\r\n"};
+    if (!key) {   // delete the section with every line in it
+        if (!haveSection)
+            return TRUE;
+        lines.erase(lines.begin() + static_cast<long>(header), lines.begin() + static_cast<long>(end));
+    } else if (!value) {   // delete the key
+        if (!haveKey)
+            return TRUE;
+        lines.erase(lines.begin() + static_cast<long>(keyLine));
+    } else if (haveKey) {   // replace the line in place, keeping the key's own spelling
+        lines[keyLine] = {Parse(lines[keyLine].text).name + "=" + value, "\r\n"};
+    } else {
+        if (!lines.empty() && lines.back().end.empty())
+            lines.back().end = "\r\n";
+        if (haveSection) {
+            lines.insert(lines.begin() + static_cast<long>(lastKey) + 1, newLine);
+        } else {
+            if (!lines.empty() && !Trim(lines.back().text).empty())
+                lines.push_back({std::string(), "\r\n"});
+            lines.push_back({"[" + std::string(section) + "]", "\r\n"});
+            lines.push_back(newLine);
+        }
+    }
+
+    std::string bytes;
+    for (const ProfileLine& l : lines)
+        bytes += l.text + l.end;
+    if (!strchr(fileName, '/')) {   // the first write makes the folder
+        std::error_code ec;
+        std::filesystem::create_directories(KernelWindowsDirectory(), ec);
+    }
+    return Win16WriteFileAtomic(path.c_str(), bytes.data(), bytes.size()) ? TRUE : FALSE;
+}
+
+} // namespace
+
+INT16 GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT16 cchMax,
+                              LPCSTR fileName)
+{
+    return ReadProfile(KernelResolveProfilePath(fileName), section, key, defaultValue, buffer, cchMax, nullptr);
+}
+
+// The leading decimal digits of the value; 0 when it has none or is negative.
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT16 defaultValue, LPCSTR fileName)
+{
+    std::string value;
+    if (!section || !key || !Lookup(KernelResolveProfilePath(fileName), section, key, &value))
+        return static_cast<UINT>(defaultValue);
+    unsigned long n = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9')
+            break;
+        n = n * 10 + static_cast<unsigned long>(c - '0');
+        if (n > 0xFFFF)
+            n &= 0xFFFF;
+    }
+    return static_cast<UINT>(n);
+}
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
+{
+    if (!fileName || !*fileName)
+        return FALSE;
+    return WriteProfile(fileName, section, key, value);
+}
+
+// WIN.INI; without a sLanguage of its own, [intl] takes the language of the POSIX locale.
+INT16 GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT16 cchMax)
+{
+    const char* fallback = nullptr;
+    if (section && key && KernelEqualNoCase(section, "intl") && KernelEqualNoCase(key, "sLanguage"))
+        fallback = KernelLocaleLanguage();
+    return ReadProfile(KernelResolveProfilePath("WIN.INI"), section, key, defaultValue, buffer, cchMax, fallback);
+}
+
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value)
+{
+    return WriteProfile("WIN.INI", section, key, value);
+}

@@ -1,0 +1,41 @@
+// The program's entry: Qt on a desktop display, the module's resources, then WinMain.
+#include "win16/win16.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+static bool Set(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+int main(int argc, char** argv)
+{
+    if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "Pelm needs a desktop display (X11 or Wayland), and none was found: "
+                             "DISPLAY and WAYLAND_DISPLAY are not set.\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pelm"));
+    QApplication::setQuitOnLastWindowClosed(false);   // the message loop decides when to end
+
+    std::string exe = QCoreApplication::applicationFilePath().toStdString();
+    HINSTANCE hInstance = Win16RegisterModule(&ModuleResources, exe.c_str());
+
+    // The command line as the classic system passed it: the arguments joined by spaces.
+    std::string line;
+    for (int i = 1; i < argc; i++) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    std::vector<char> cmdLine(line.begin(), line.end());
+    cmdLine.push_back('\0');
+    return WinMain(hInstance, 0, cmdLine.data(), SW_SHOWNORMAL);
+}

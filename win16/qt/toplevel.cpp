@@ -1,0 +1,381 @@
+// The Qt side of top-level windows: event translation and following the window system.
+#include "win16/qt/toplevel.h"
+#include "win16/gdi/gdi_internal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QPixmap>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+bool applying = false;   // the layer itself is moving a Qt window
+
+struct KEYMAP {
+    int qt;
+    WORD vk;
+};
+const KEYMAP kKeys[] = {
+    {Qt::Key_Backspace, VK_BACK},   {Qt::Key_Tab, VK_TAB},        {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},    {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL},  {Qt::Key_Alt, VK_MENU},       {Qt::Key_AltGr, VK_MENU},
+    {Qt::Key_Pause, VK_PAUSE},      {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Space, VK_SPACE},      {Qt::Key_PageUp, VK_PRIOR},   {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END},          {Qt::Key_Home, VK_HOME},      {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},            {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Insert, VK_INSERT},    {Qt::Key_Delete, VK_DELETE},  {Qt::Key_Help, VK_HELP},
+    {Qt::Key_Clear, VK_CLEAR},
+    {Qt::Key_Semicolon, 0xBA},      {Qt::Key_Colon, 0xBA},        {Qt::Key_Equal, 0xBB},
+    {Qt::Key_Plus, 0xBB},           {Qt::Key_Comma, 0xBC},        {Qt::Key_Less, 0xBC},
+    {Qt::Key_Minus, 0xBD},          {Qt::Key_Underscore, 0xBD},   {Qt::Key_Period, 0xBE},
+    {Qt::Key_Greater, 0xBE},        {Qt::Key_Slash, 0xBF},        {Qt::Key_Question, 0xBF},
+    {Qt::Key_QuoteLeft, 0xC0},      {Qt::Key_AsciiTilde, 0xC0},   {Qt::Key_BracketLeft, 0xDB},
+    {Qt::Key_BraceLeft, 0xDB},      {Qt::Key_Backslash, 0xDC},    {Qt::Key_Bar, 0xDC},
+    {Qt::Key_BracketRight, 0xDD},   {Qt::Key_BraceRight, 0xDD},   {Qt::Key_Apostrophe, 0xDE},
+    {Qt::Key_QuoteDbl, 0xDE},
+};
+
+// Shifted digits arrive as their symbols; the key is still the digit's.
+const char kShiftedDigits[] = ")!@#$%^&*(";
+
+BYTE ShiftState(Qt::KeyboardModifiers m)
+{
+    BYTE s = 0;
+    if (m & Qt::ShiftModifier)
+        s |= SHIFTSTATE_SHIFT;
+    if (m & Qt::ControlModifier)
+        s |= SHIFTSTATE_CTRL;
+    if (m & Qt::AltModifier)
+        s |= SHIFTSTATE_ALT;
+    return s;
+}
+
+Qt::Edges EdgesFor(INT16 hit)
+{
+    switch (hit) {
+    case HTLEFT: return Qt::LeftEdge;
+    case HTRIGHT: return Qt::RightEdge;
+    case HTTOP: return Qt::TopEdge;
+    case HTBOTTOM: return Qt::BottomEdge;
+    case HTTOPLEFT: return Qt::TopEdge | Qt::LeftEdge;
+    case HTTOPRIGHT: return Qt::TopEdge | Qt::RightEdge;
+    case HTBOTTOMLEFT: return Qt::BottomEdge | Qt::LeftEdge;
+    default: return Qt::BottomEdge | Qt::RightEdge;
+    }
+}
+
+Win16Window* WidgetOf(WND* w)
+{
+    return w ? w->widget.data() : nullptr;
+}
+
+}  // namespace
+
+WORD QtVirtualKey(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return (WORD)('A' + (qtKey - Qt::Key_A));
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return (WORD)('0' + (qtKey - Qt::Key_0));
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return (WORD)(VK_F1 + (qtKey - Qt::Key_F1));
+    if (qtKey >= 0x20 && qtKey < 0x7F)
+        if (const char* d = strchr(kShiftedDigits, qtKey))
+            return (WORD)('0' + (d - kShiftedDigits));
+    for (const KEYMAP& k : kKeys)
+        if (k.qt == qtKey)
+            return k.vk;
+    return 0;
+}
+
+Win16Window::Win16Window(HWND hwnd, QWidget* owner)
+    : QWidget(owner, (owner ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint), hwnd_(hwnd)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+bool Win16Window::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+        e->accept();   // every key is the program's
+        return true;
+    case QEvent::KeyPress:
+        Key(static_cast<QKeyEvent*>(e), true);
+        return true;
+    case QEvent::KeyRelease:
+        Key(static_cast<QKeyEvent*>(e), false);
+        return true;
+    case QEvent::WindowActivate:
+        if (!hwnd_ || !IsWindow(hwnd_) || GetActiveWindow() == hwnd_)
+            break;
+        if (!IsWindowEnabled(hwnd_)) {
+            // The owner of a modal dialog: the dialog takes the activation instead.
+            for (HWND h : Win16TopLevelList())
+                if (GetWindow(h, GW_OWNER) == hwnd_ && IsWindowVisible(h) && IsWindowEnabled(h)) {
+                    SetActiveWindow(h);
+                    break;
+                }
+            break;
+        }
+        FocusActivate(hwnd_, true);
+        break;
+    case QEvent::WindowDeactivate:
+        // Another program took the keyboard (our own windows announce themselves).
+        if (hwnd_ && GetActiveWindow() == hwnd_ && !dynamic_cast<Win16Window*>(QApplication::activeWindow()))
+            FocusActivate(0, true);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+void Win16Window::Key(QKeyEvent* e, bool down)
+{
+    if (!hwnd_)
+        return;
+    // The window system gives this window the keys: it is the active one, whatever we missed.
+    if (!GetActiveWindow() && IsWindowVisible(hwnd_) && IsWindowEnabled(hwnd_))
+        FocusActivate(hwnd_, true);
+    WORD vk = QtVirtualKey(e->key());
+    BYTE state = ShiftState(e->modifiers());
+    // The modifier's own event: its state is the state after it.
+    if (vk == VK_SHIFT)
+        state = down ? (state | SHIFTSTATE_SHIFT) : (state & ~SHIFTSTATE_SHIFT);
+    if (vk == VK_CONTROL)
+        state = down ? (state | SHIFTSTATE_CTRL) : (state & ~SHIFTSTATE_CTRL);
+    if (vk == VK_MENU)
+        state = down ? (state | SHIFTSTATE_ALT) : (state & ~SHIFTSTATE_ALT);
+    if (vk) {
+        InputKey(vk, down, e->isAutoRepeat(), state, e->text());
+        return;
+    }
+    // A key of this keyboard without a classic key: what it types.
+    if (down && !e->text().isEmpty()) {
+        QByteArray b = Win16FromUnicode(e->text());
+        for (char c : b)
+            if ((BYTE)c >= 32)
+                InputChar((BYTE)c);
+    }
+}
+
+void Win16Window::Mouse(QMouseEvent* e, int kind)
+{
+    if (!hwnd_)
+        return;
+    UINT button = (e->button() == Qt::RightButton) ? VK_RBUTTON : VK_LBUTTON;
+    if (kind != 2 && e->button() != Qt::LeftButton && e->button() != Qt::RightButton)
+        return;
+    WORD keys = 0;
+    if (e->buttons() & Qt::LeftButton)
+        keys |= MK_LBUTTON;
+    if (e->buttons() & Qt::RightButton)
+        keys |= MK_RBUTTON;
+    if (e->modifiers() & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    InputMouse(hwnd_, e->position().toPoint(), button, kind, keys);
+}
+
+void Win16Window::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    WND* w = WndFromHandle(hwnd_);
+    if (w && w->surface)
+        p.drawImage(0, 0, *w->surface);
+    else
+        p.fillRect(rect(), QColor(192, 192, 192));
+}
+
+void Win16Window::mousePressEvent(QMouseEvent* e) { Mouse(e, 0); }
+void Win16Window::mouseReleaseEvent(QMouseEvent* e) { Mouse(e, 1); }
+void Win16Window::mouseDoubleClickEvent(QMouseEvent* e) { Mouse(e, 3); }
+void Win16Window::mouseMoveEvent(QMouseEvent* e) { Mouse(e, 2); }
+
+void Win16Window::moveEvent(QMoveEvent*)
+{
+    if (hwnd_ && isVisible() && !isMinimized())
+        WndHostGeometryChanged(hwnd_, geometry());
+}
+
+void Win16Window::resizeEvent(QResizeEvent*)
+{
+    if (hwnd_ && isVisible() && !isMinimized())
+        WndHostGeometryChanged(hwnd_, geometry());
+}
+
+void Win16Window::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WindowStateChange && hwnd_)
+        WndHostStateChanged(hwnd_, isMinimized(), isMaximized());
+    QWidget::changeEvent(e);
+}
+
+void Win16Window::closeEvent(QCloseEvent* e)
+{
+    // The window system's close button: the program decides, as with the system menu.
+    e->ignore();
+    if (hwnd_)
+        PostMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+// ---- The glue USER calls ----
+
+bool QtRealMode()
+{
+    return !Win16InTestMode();
+}
+
+bool QtApplyingGeometry()
+{
+    return applying;
+}
+
+void QtCreateWidget(WND* w)
+{
+    WND* owner = WndFromHandle(w->owner);
+    auto* widget = new Win16Window(w->hwnd, WidgetOf(owner));
+    widget->setWindowTitle(Win16ToUnicode(w->title.c_str()));
+    // The class icon stands for the program in the task bar.
+    HICON icon = w->cls ? w->cls->wc.hIcon : 0;
+    if (icon && QtRealMode()) {
+        QImage image = GdiIconImage(icon);
+        if (!image.isNull())
+            widget->setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    }
+    w->widget = widget;
+}
+
+void QtDestroyWidget(WND* w)
+{
+    Win16Window* widget = WidgetOf(w);
+    w->widget = nullptr;
+    if (!widget)
+        return;
+    widget->Detach();
+    if (QtRealMode()) {
+        widget->hide();
+        widget->deleteLater();   // we may be inside one of its own events
+    } else {
+        delete widget;
+    }
+}
+
+QWidget* Win16TopLevelWidget(HWND hwnd)
+{
+    return WidgetOf(WndFromHandle(Win16GetTopLevel(hwnd)));
+}
+
+void WndApplyToWidget(WND* w)
+{
+    Win16Window* widget = WidgetOf(w);
+    if (!widget || !QtRealMode())
+        return;
+    applying = true;
+    QRect g(w->rcWindow.left, w->rcWindow.top, w->rcWindow.right - w->rcWindow.left,
+            w->rcWindow.bottom - w->rcWindow.top);
+    if (w->style & WS_VISIBLE) {
+        if (w->style & WS_MINIMIZE) {
+            if (!widget->isMinimized())
+                widget->showMinimized();
+        } else {
+            if (widget->isMinimized() || (widget->isMaximized() && !(w->style & WS_MAXIMIZE)))
+                widget->showNormal();
+            if (widget->geometry() != g)
+                widget->setGeometry(g);
+            if (!widget->isVisible())
+                widget->show();
+        }
+        if (GetActiveWindow() == w->hwnd && !(w->style & WS_MINIMIZE)) {
+            widget->raise();
+            widget->activateWindow();
+            // Once the window that had the keyboard is gone, ask again: without a window
+            // manager the server gives the keyboard back to the root window meanwhile.
+            QPointer<Win16Window> later(widget);
+            QTimer::singleShot(0, widget, [later] {
+                if (later && later->hwnd() && GetActiveWindow() == later->hwnd() && later->isVisible() &&
+                    QApplication::focusWindow() != later->windowHandle())
+                    later->activateWindow();
+            });
+        }
+    } else if (widget->isVisible()) {
+        widget->hide();
+    }
+    applying = false;
+}
+
+void QtFlush(WND* top)
+{
+    if (Win16Window* widget = WidgetOf(top))
+        if (widget->isVisible())
+            widget->update();
+}
+
+void QtSetTitle(WND* w)
+{
+    if (Win16Window* widget = WidgetOf(w))
+        widget->setWindowTitle(Win16ToUnicode(w->title.c_str()));
+}
+
+void QtSetCursorShape(WND* top, int shape)
+{
+    if (Win16Window* widget = WidgetOf(top))
+        widget->setCursor(QCursor(static_cast<Qt::CursorShape>(shape)));
+}
+
+void QtStartSystemMove(WND* w)
+{
+    Win16Window* widget = WidgetOf(WndFromHandle(Win16GetTopLevel(w->hwnd)));
+    if (widget && QtRealMode() && widget->windowHandle())
+        widget->windowHandle()->startSystemMove();
+}
+
+void QtStartSystemResize(WND* w, INT16 hit)
+{
+    Win16Window* widget = WidgetOf(WndFromHandle(Win16GetTopLevel(w->hwnd)));
+    if (widget && QtRealMode() && widget->windowHandle())
+        widget->windowHandle()->startSystemResize(EdgesFor(hit));
+}
+
+void QtShowSystemMenu(WND* w)
+{
+    Win16Window* widget = WidgetOf(w);
+    if (!widget || !QtRealMode())
+        return;
+    HWND h = w->hwnd;
+    bool iconic = w->style & WS_MINIMIZE, zoomed = w->style & WS_MAXIMIZE;
+    struct { const char* text; WPARAM cmd; bool enabled; } items[] = {
+        {"&Restore", SC_RESTORE, iconic || zoomed},
+        {"&Move", SC_MOVE, !iconic && !zoomed},
+        {"&Size", SC_SIZE, !iconic && !zoomed && (w->style & WS_THICKFRAME)},
+        {"Mi&nimize", SC_MINIMIZE, !iconic && (w->style & WS_MINIMIZEBOX)},
+        {"Ma&ximize", SC_MAXIMIZE, !zoomed && (w->style & WS_MAXIMIZEBOX)},
+        {nullptr, 0, false},
+        {"&Close\tAlt+F4", SC_CLOSE, true},
+    };
+    QMenu menu(widget);
+    for (const auto& item : items) {
+        if (!item.text) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(QString::fromLatin1(item.text));
+        a->setEnabled(item.enabled);
+        a->setData((int)item.cmd);
+    }
+    int below = GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    QAction* chosen = menu.exec(widget->mapToGlobal(QPoint(0, below)));
+    if (chosen && IsWindow(h))
+        PostMessage(h, WM_SYSCOMMAND, (WPARAM)chosen->data().toInt(), 0);
+}

@@ -1,0 +1,67 @@
+// Dialogs and controls as the dialog files see each other: the dialog record, the control
+// classes' registration, the drawing helpers they share, and the test responder's seams.
+#pragma once
+
+#include "win16/internal.h"
+
+#include <string>
+
+// The class of dialog windows, whose window procedure is DefDlgProc.
+#define DIALOG_CLASS "#32770"
+
+// ---- Controls (controls_*.cpp) ----
+
+// Registers STATIC, BUTTON, EDIT, SCROLLBAR and the dialog class as system classes
+// (again after every reset of USER). Safe to call more than once.
+void DialogEnsureSystemClasses();
+void ControlsRegisterStatic();
+void ControlsRegisterButton();
+void ControlsRegisterEdit();
+void ControlsRegisterScrollBar();
+void ControlsResetForTests();         // forgets the edit controls' records
+
+// WM_COMMAND to the parent, as Win16 packs it: wParam the id, lParam (hwnd, code).
+void ControlNotify(HWND hwnd, WORD code);
+// The font a control draws with (its WM_SETFONT font, else the system font).
+HFONT ControlFont(HFONT font);
+// The classic colours and edges.
+void ControlFill(HDC hdc, const RECT& r, INT16 sysColour);
+void ControlLine(HDC hdc, INT16 x1, INT16 y1, INT16 x2, INT16 y2, INT16 sysColour);
+void ControlRaisedEdge(HDC hdc, RECT r, bool pressed);      // button face edges inside r
+void ControlSunkenEdge(HDC hdc, RECT r);                    // the 2-pixel well of an edit
+void ControlFocusRect(HDC hdc, const RECT& r);              // dotted
+// The mnemonic of a text ("S&cale" -> 'C'), 0 when none ("&&" is a plain ampersand).
+char ControlMnemonic(const char* text);
+// Whether a button is one of the push kinds (BS_PUSHBUTTON, BS_DEFPUSHBUTTON).
+bool ControlIsPushButton(HWND hwnd);
+// Presses a button as a click would: auto kinds change their check, then BN_CLICKED.
+void ButtonClick(HWND hwnd);
+
+// ---- Dialogs (dialog*.cpp) ----
+
+// The dialog's record, from its window.
+struct DIALOGINFO {
+    DLGPROC proc = nullptr;
+    HFONT font = 0;            // created from the template, deleted with the dialog
+    INT16 baseX = 0, baseY = 0;
+    HWND focus = 0;            // the control that had the focus last
+    WORD defId = IDOK;
+    bool hasDefId = false;
+    bool modal = false;
+    bool ended = false;
+    INT16 result = 0;
+};
+DIALOGINFO* DialogFromHandle(HWND dlg);   // nullptr when hwnd is not a dialog
+HWND DialogOfControl(HWND hwnd);          // the dialog that holds a control (0 when none)
+// Presses the default push button (or IDOK), as Enter does.
+void DialogPressDefault(HWND dlg);
+// Sends WM_COMMAND IDCANCEL, as Esc does.
+void DialogPressCancel(HWND dlg);
+// Gives a control the focus as the keyboard does: edits get their whole text selected.
+void DialogSetFocusTo(HWND dlg, HWND ctl);
+// A template's name as the responder knows it ("IDL_FIND", or "#12" for a number).
+std::string DialogTemplateName(LPCSTR templateName);
+// Test mode: the record of the dialogs shown, and the script that answers one (once).
+void DialogTestRecordShown(LPCSTR templateName);
+void DialogTestRunScript(HWND dlg, LPCSTR templateName);
+void DialogTestResetScripts();

@@ -1,0 +1,176 @@
+// USER: popup menus, shown as Qt menus built from the menu data (or, in test mode, answered by
+// script), and TrackPopupMenu.
+#include "win16/user/menu_internal.h"
+#include "win16/user/user_internal.h"
+#include "win16/gdi/gdi_internal.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+bool Selectable(const MENUITEMDATA& item)
+{
+    return !(item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR | MF_POPUP));
+}
+
+void SendInitPopup(HWND owner, HMENU popup, WORD position)
+{
+    SendMessage(owner, WM_INITMENUPOPUP, popup, MAKELPARAM(position, 0));
+}
+
+// The nested popups, outermost first, that lead to command `id` in `menu`.
+bool PathTo(HMENU menu, UINT id, std::vector<std::pair<HMENU, WORD>>* path, int depth = 0)
+{
+    const MENUDATA* data = MenuFromHandle(menu);
+    if (!data || depth > 16)
+        return false;
+    for (size_t i = 0; i < data->items.size(); ++i) {
+        const MENUITEMDATA& item = data->items[i];
+        if (item.flags & MF_POPUP) {
+            path->emplace_back(static_cast<HMENU>(item.id), static_cast<WORD>(i));
+            if (PathTo(item.id, id, path, depth + 1))
+                return true;
+            path->pop_back();
+        } else if (!(item.flags & MF_SEPARATOR) && item.id == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A scripted user: opens the nested popups on the way to the scripted command (each gets its
+// WM_INITMENUPOPUP), then picks it if it can be picked. A grayed or absent command dismisses.
+UINT ScriptedChoice(HMENU popup, HWND owner)
+{
+    UINT command = 0;
+    if (!MenuTestTakePopupAnswer(&command) || command == 0)
+        return 0;
+    std::vector<std::pair<HMENU, WORD>> path;
+    if (!PathTo(popup, command, &path))
+        return 0;
+    for (const auto& [sub, position] : path) {
+        SendInitPopup(owner, sub, position);
+        if (!MenuFromHandle(sub))
+            return 0;
+    }
+    const MENUITEMDATA* item = MenuFindItem(popup, command, MF_BYCOMMAND);
+    return item && Selectable(*item) ? command : 0;
+}
+
+void Populate(QMenu* qmenu, HMENU menu, HWND owner)
+{
+    qmenu->clear();
+    const MENUDATA* data = MenuFromHandle(menu);
+    if (!data)
+        return;
+    for (size_t i = 0; i < data->items.size(); ++i) {
+        const MENUITEMDATA& item = data->items[i];
+        if (item.flags & MF_SEPARATOR) {
+            qmenu->addSeparator();
+            continue;
+        }
+        // Qt reads '&' mnemonics, "&&" and the '\t' key hint as the classic menus did.
+        const QString text = Win16ToUnicode(item.text.c_str());
+        if (item.flags & MF_POPUP) {
+            const HMENU subHandle = static_cast<HMENU>(item.id);
+            QMenu* sub = qmenu->addMenu(text);
+            sub->setFont(qmenu->font());
+            const WORD position = static_cast<WORD>(i);
+            Populate(sub, subHandle, owner);
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, subHandle, owner, position] {
+                SendInitPopup(owner, subHandle, position);
+                Populate(sub, subHandle, owner);
+            });
+            sub->menuAction()->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+            continue;
+        }
+        QAction* action = qmenu->addAction(text);
+        action->setData(static_cast<uint>(item.id));
+        action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+        if (item.flags & MF_CHECKED) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+    }
+}
+
+// Left and Right in a menu of the bar step to the neighbouring title.
+class BarStepFilter : public QObject {
+public:
+    explicit BarStepFilter(QMenu* menu) : menu_(menu) {}
+    int step = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != menu_ || event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QAction* active = menu_->activeAction();
+        if (key == Qt::Key_Left || (key == Qt::Key_Right && !(active && active->menu()))) {
+            step = key == Qt::Key_Left ? -1 : 1;
+            menu_->close();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QMenu* menu_;
+};
+
+} // namespace
+
+UINT MenuRunPopup(HMENU popup, HWND owner, QPoint screen, UINT tpmFlags, WORD barIndex, int* barStep)
+{
+    if (barStep)
+        *barStep = 0;
+    SendInitPopup(owner, popup, barIndex);
+    if (!MenuFromHandle(popup))
+        return 0;
+    if (Win16InTestMode()) {
+        MenuTestRecordPopup(popup, static_cast<INT16>(screen.x()), static_cast<INT16>(screen.y()),
+                            tpmFlags, owner);
+        return ScriptedChoice(popup, owner);
+    }
+
+    QMenu qmenu(owner ? Win16TopLevelWidget(owner) : nullptr);
+    qmenu.setFont(GdiSystemFont());
+    Populate(&qmenu, popup, owner);
+    QPoint at = screen;
+    const int width = qmenu.sizeHint().width();
+    if (tpmFlags & TPM_CENTERALIGN)
+        at.rx() -= width / 2;
+    else if (tpmFlags & TPM_RIGHTALIGN)
+        at.rx() -= width;
+    BarStepFilter filter(&qmenu);
+    if (barStep)
+        qmenu.installEventFilter(&filter);
+    // The popup runs in the program's own loop, so its windows keep their timers meanwhile.
+    bool hidden = false;
+    UINT command = 0;
+    QObject::connect(&qmenu, &QMenu::aboutToHide, &qmenu, [&] { hidden = true; });
+    QObject::connect(&qmenu, &QMenu::triggered, &qmenu, [&](QAction* action) {
+        if (action->data().isValid())
+            command = static_cast<UINT>(action->data().toUInt());
+    });
+    qmenu.popup(at);
+    Win16RunModalLoop([&] { return !hidden && qmenu.isVisible(); });
+    if (!hidden)
+        qmenu.close();   // the program is quitting
+    if (barStep)
+        *barStep = command ? 0 : filter.step;
+    return command;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, INT16 x, INT16 y, INT16 reserved, HWND owner, const RECT* rect)
+{
+    if (!MenuFromHandle(menu) || !IsWindow(owner))
+        return FALSE;
+    const UINT command = MenuRunPopup(menu, owner, QPoint(x, y), flags, 0);
+    if (command && IsWindow(owner))
+        PostMessage(owner, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    return TRUE;
+}

@@ -1,0 +1,389 @@
+// The non-client area: frame metrics, the frame drawn by the layer (sizing frame, border,
+// caption with its buttons, menu bar line), hit testing and clicks on the frame.
+#include "win16/user/user_internal.h"
+#include "win16/user/menu_internal.h"
+#include "win16/gdi/gdi_internal.h"
+
+#include <QPainter>
+
+namespace {
+
+const QColor kFrameGrey(192, 192, 192);
+const QColor kShadow(128, 128, 128);
+const QColor kActiveCaption(0, 0, 128);
+const QColor kInactiveCaption(128, 128, 128);
+
+INT16 FrameThickness(DWORD style, DWORD exStyle)
+{
+    if (style & WS_THICKFRAME)
+        return GetSystemMetrics(SM_CXFRAME);
+    if ((exStyle & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME)
+        return GetSystemMetrics(SM_CXDLGFRAME);
+    if (style & WS_BORDER)
+        return GetSystemMetrics(SM_CXBORDER);
+    return 0;
+}
+
+bool HasCaption(DWORD style)
+{
+    return (style & WS_CAPTION) == WS_CAPTION;
+}
+
+QSize WindowSize(const WND* w)
+{
+    return QSize(w->rcWindow.right - w->rcWindow.left, w->rcWindow.bottom - w->rcWindow.top);
+}
+
+// The caption bar (without the line below it) and its boxes, in window coordinates.
+struct CaptionLayout {
+    QRect bar, sysBox, minBox, maxBox, text;
+};
+
+CaptionLayout LayOutCaption(const WND* w)
+{
+    CaptionLayout c;
+    if (!HasCaption(w->style) || (w->style & WS_MINIMIZE))
+        return c;
+    INT16 f = FrameThickness(w->style, w->exStyle);
+    QSize s = WindowSize(w);
+    INT16 h = GetSystemMetrics(SM_CYCAPTION) - 1;
+    INT16 bw = GetSystemMetrics(SM_CXSIZE);
+    c.bar = QRect(f, f, s.width() - 2 * f, h);
+    int left = c.bar.left(), right = c.bar.right() + 1;
+    if (w->style & WS_SYSMENU) {
+        c.sysBox = QRect(left, f, bw, h);
+        left += bw;
+    }
+    if (w->style & WS_MAXIMIZEBOX) {
+        c.maxBox = QRect(right - bw, f, bw, h);
+        right -= bw;
+    }
+    if (w->style & WS_MINIMIZEBOX) {
+        c.minBox = QRect(right - bw, f, bw, h);
+        right -= bw;
+    }
+    c.text = QRect(left, f, std::max(0, right - left), h);
+    return c;
+}
+
+void DrawButtonFace(QPainter& p, const QRect& r)
+{
+    p.fillRect(r, kFrameGrey);
+    p.setPen(Qt::white);
+    p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+    p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+    p.setPen(kShadow);
+    p.drawLine(r.left() + 1, r.bottom(), r.right(), r.bottom());
+    p.drawLine(r.right(), r.top() + 1, r.right(), r.bottom());
+    p.setPen(Qt::black);
+    p.drawLine(r.left() - 1, r.top(), r.left() - 1, r.bottom());   // the separating line
+}
+
+void DrawTriangle(QPainter& p, const QRect& r, bool up, int dy)
+{
+    int cx = r.center().x(), cy = r.center().y() + dy;
+    for (int i = 0; i < 4; i++) {
+        int y = up ? cy - 2 + i : cy + 1 - i;
+        p.drawLine(cx - i, y, cx + i, y);
+    }
+}
+
+void DrawCaption(QPainter& p, WND* w, const CaptionLayout& c)
+{
+    bool active = w->activeCaption;
+    p.fillRect(c.bar, active ? kActiveCaption : kInactiveCaption);
+    p.setPen(Qt::black);
+    p.drawLine(c.bar.left(), c.bar.bottom() + 1, c.bar.right(), c.bar.bottom() + 1);
+    if (!c.sysBox.isEmpty()) {
+        p.fillRect(c.sysBox, kFrameGrey);
+        p.setPen(Qt::black);
+        p.drawLine(c.sysBox.right(), c.sysBox.top(), c.sysBox.right(), c.sysBox.bottom());
+        QRect bar(c.sysBox.left() + 3, c.sysBox.center().y() - 1, c.sysBox.width() - 7, 3);
+        p.fillRect(bar.translated(1, 1), kShadow);
+        p.fillRect(bar, Qt::white);
+        p.setPen(Qt::black);
+        p.drawRect(bar.adjusted(0, 0, -1, -1));
+    }
+    p.setPen(Qt::black);
+    if (!c.minBox.isEmpty()) {
+        DrawButtonFace(p, c.minBox);
+        p.setPen(Qt::black);
+        DrawTriangle(p, c.minBox, false, 0);
+    }
+    if (!c.maxBox.isEmpty()) {
+        DrawButtonFace(p, c.maxBox);
+        p.setPen(Qt::black);
+        if (w->style & WS_MAXIMIZE) {
+            DrawTriangle(p, c.maxBox, true, -3);
+            DrawTriangle(p, c.maxBox, false, 3);
+        } else {
+            DrawTriangle(p, c.maxBox, true, 0);
+        }
+    }
+    QFont font = GdiSystemFont();
+    p.setFont(font);
+    p.setPen(Qt::white);
+    QString title = Win16ToUnicode(w->title.c_str());
+    QString shown = QFontMetrics(font).elidedText(title, Qt::ElideRight, std::max(0, c.text.width() - 4));
+    p.drawText(c.text, Qt::AlignCenter | Qt::TextSingleLine, shown);
+}
+
+void DrawFrame(QPainter& p, WND* w)
+{
+    QSize s = WindowSize(w);
+    QRect all(0, 0, s.width(), s.height());
+    INT16 f = FrameThickness(w->style, w->exStyle);
+    if (f <= 0)
+        return;
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(all.adjusted(0, 0, -1, -1));
+    if (f == 1)
+        return;
+    QColor band = (w->style & WS_THICKFRAME) ? kFrameGrey : (w->activeCaption ? kActiveCaption : kInactiveCaption);
+    QRect inner = all.adjusted(f, f, -f, -f);
+    QRegion ring = QRegion(all.adjusted(1, 1, -1, -1)) - QRegion(inner);
+    for (const QRect& r : ring)
+        p.fillRect(r, band);
+    p.setPen(Qt::black);
+    p.drawRect(inner.adjusted(-1, -1, 0, 0));
+    if (w->style & WS_THICKFRAME) {
+        // The notches that mark the corners where sizing goes both ways.
+        int c = GetSystemMetrics(SM_CYCAPTION) + f;
+        p.drawLine(c, 0, c, f - 1);
+        p.drawLine(s.width() - 1 - c, 0, s.width() - 1 - c, f - 1);
+        p.drawLine(c, s.height() - f, c, s.height() - 1);
+        p.drawLine(s.width() - 1 - c, s.height() - f, s.width() - 1 - c, s.height() - 1);
+        p.drawLine(0, c, f - 1, c);
+        p.drawLine(s.width() - f, c, s.width() - 1, c);
+        p.drawLine(0, s.height() - 1 - c, f - 1, s.height() - 1 - c);
+        p.drawLine(s.width() - f, s.height() - 1 - c, s.width() - 1, s.height() - 1 - c);
+    }
+}
+
+}  // namespace
+
+FRAMEMETRICS FrameInsets(DWORD style, DWORD exStyle, bool menuBar)
+{
+    INT16 f = FrameThickness(style, exStyle);
+    FRAMEMETRICS m{f, f, f, f};
+    if (HasCaption(style))
+        m.top += GetSystemMetrics(SM_CYCAPTION);
+    if (menuBar)
+        m.top += GetSystemMetrics(SM_CYMENU);
+    return m;
+}
+
+void AdjustWindowRect(RECT* rect, DWORD style, BOOL hasMenu)
+{
+    AdjustWindowRectEx(rect, style, hasMenu, 0);
+}
+
+void AdjustWindowRectEx(RECT* rect, DWORD style, BOOL hasMenu, DWORD exStyle)
+{
+    if (!rect)
+        return;
+    FRAMEMETRICS m = FrameInsets(style, exStyle, hasMenu);
+    rect->left -= m.left;
+    rect->top -= m.top;
+    rect->right += m.right;
+    rect->bottom += m.bottom;
+}
+
+bool WndHasMenuBar(const WND* w)
+{
+    return w && !(w->style & WS_CHILD) && w->menu && !(w->style & WS_MINIMIZE);
+}
+
+bool NcHasFrame(const WND* w)
+{
+    FRAMEMETRICS m = FrameInsets(w->style, w->exStyle, WndHasMenuBar(w));
+    return m.left || m.top || m.right || m.bottom;
+}
+
+void WndComputeClient(WND* w)
+{
+    HWND h = w->hwnd;
+    RECT r = w->rcWindow;
+    WndSend(w, WM_NCCALCSIZE, FALSE, (LPARAM)&r);
+    if (!(w = WndFromHandle(h)))
+        return;
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    w->rcClient = r;
+    w->frameStale = false;
+}
+
+// DefWindowProc's part: the client rectangle inside the window rectangle.
+LRESULT NcCalcSizeDefault(WND* w, RECT* r)
+{
+    if (!r)
+        return 0;
+    if (w->style & WS_MINIMIZE) {
+        r->right = r->left;
+        r->bottom = r->top;
+        return 0;
+    }
+    FRAMEMETRICS m = FrameInsets(w->style, w->exStyle, WndHasMenuBar(w));
+    r->left += m.left;
+    r->top += m.top;
+    r->right -= m.right;
+    r->bottom -= m.bottom;
+    if (r->right < r->left)
+        r->right = r->left;
+    if (r->bottom < r->top)
+        r->bottom = r->top;
+    return 0;
+}
+
+RECT Win16MenuBarRect(HWND hwnd)
+{
+    WND* w = WndFromHandle(hwnd);
+    if (!WndHasMenuBar(w))
+        return RECT{0, 0, 0, 0};
+    INT16 f = FrameThickness(w->style, w->exStyle);
+    INT16 top = f + (HasCaption(w->style) ? GetSystemMetrics(SM_CYCAPTION) : 0);
+    QSize s = WindowSize(w);
+    // The last row of the line is the separator under the bar, drawn with the frame.
+    return RECT{f, top, (INT16)(s.width() - f), (INT16)(top + GetSystemMetrics(SM_CYMENU) - 1)};
+}
+
+void NcPaint(WND* w)
+{
+    w->ncDirty = false;
+    if (!NcHasFrame(w) || !WndReallyVisible(w) || (w->style & WS_MINIMIZE))
+        return;
+    WND* top = WndFromHandle(Win16GetTopLevel(w->hwnd));
+    if (!top)
+        return;
+    PaintEnsureSurface(top);
+    QImage* img = top->surface.get();
+    if (!img || img->isNull())
+        return;
+    HWND h = w->hwnd;
+    {
+        QPainter p(img);
+        p.setClipRect(WndVisibleSurfaceRect(w, false));
+        p.translate(WndWindowSurfaceOrigin(w));
+        DrawFrame(p, w);
+        CaptionLayout c = LayOutCaption(w);
+        if (!c.bar.isEmpty())
+            DrawCaption(p, w, c);
+        if (WndHasMenuBar(w)) {
+            RECT mr = Win16MenuBarRect(h);
+            QRect bar(mr.left, mr.top, mr.right - mr.left, mr.bottom - mr.top);
+            p.fillRect(bar, Qt::white);
+            p.setPen(Qt::black);
+            p.drawLine(bar.left(), bar.bottom() + 1, bar.right(), bar.bottom() + 1);
+            p.save();
+            MenuBarPaint(h, w->menu, p, bar);
+            p.restore();
+        }
+    }
+    Win16FlushToScreen(h);
+}
+
+void Win16InvalidateNonClient(HWND hwnd)
+{
+    WND* w = WndFromHandle(hwnd);
+    if (!w)
+        return;
+    if (w->frameStale)
+        WndRecomputeFrame(w);
+    if ((w = WndFromHandle(hwnd))) {
+        w->ncDirty = true;
+        QueueWake();
+    }
+}
+
+void Win16PaintNonClientNow(HWND hwnd)
+{
+    if (WND* w = WndFromHandle(hwnd))
+        NcPaint(w);
+}
+
+INT16 NcHitTest(WND* w, POINT screen)
+{
+    QPoint p = QPoint(screen.x, screen.y) - WndWindowScreenOrigin(w);
+    QSize s = WindowSize(w);
+    if (p.x() < 0 || p.y() < 0 || p.x() >= s.width() || p.y() >= s.height())
+        return HTNOWHERE;
+    if (w->style & WS_MINIMIZE)
+        return HTCAPTION;
+    QRect client(w->rcClient.left - w->rcWindow.left, w->rcClient.top - w->rcWindow.top,
+                 w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top);
+    if (client.contains(p))
+        return HTCLIENT;
+    INT16 f = FrameThickness(w->style, w->exStyle);
+    int x = p.x(), y = p.y(), W = s.width(), H = s.height();
+    bool inBand = x < f || y < f || x >= W - f || y >= H - f;
+    if (inBand) {
+        if (!(w->style & WS_THICKFRAME) || (w->style & WS_MAXIMIZE))
+            return HTBORDER;
+        int c = GetSystemMetrics(SM_CYCAPTION) + f;
+        bool l = x < c, r = x >= W - c, t = y < c, b = y >= H - c;
+        if (y < f)
+            return l ? HTTOPLEFT : r ? HTTOPRIGHT : HTTOP;
+        if (y >= H - f)
+            return l ? HTBOTTOMLEFT : r ? HTBOTTOMRIGHT : HTBOTTOM;
+        if (x < f)
+            return t ? HTTOPLEFT : b ? HTBOTTOMLEFT : HTLEFT;
+        return t ? HTTOPRIGHT : b ? HTBOTTOMRIGHT : HTRIGHT;
+    }
+    CaptionLayout c = LayOutCaption(w);
+    if (!c.bar.isEmpty() && y >= c.bar.top() && y <= c.bar.bottom() + 1) {
+        if (c.sysBox.contains(p))
+            return HTSYSMENU;
+        if (c.minBox.contains(p))
+            return HTMINBUTTON;
+        if (c.maxBox.contains(p))
+            return HTMAXBUTTON;
+        return HTCAPTION;
+    }
+    RECT mr = Win16MenuBarRect(w->hwnd);
+    if (mr.bottom > mr.top && y >= mr.top && y <= mr.bottom)
+        return HTMENU;
+    return HTNOWHERE;
+}
+
+void NcButtonDown(WND* w, INT16 hit, POINT screen, bool doubleClick)
+{
+    HWND h = w->hwnd;
+    HWND top = Win16GetTopLevel(h);
+    if (!WndIsChild(w) && GetActiveWindow() != top)
+        SetActiveWindow(top);
+    if (!(w = WndFromHandle(h)))
+        return;
+    switch (hit) {
+    case HTCAPTION:
+        if (doubleClick && (w->style & WS_MAXIMIZEBOX))
+            WndSend(w, WM_SYSCOMMAND, (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, 0);
+        else if (!doubleClick)
+            QtStartSystemMove(w);
+        break;
+    case HTSYSMENU:
+        if (doubleClick)
+            WndSend(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else
+            QtShowSystemMenu(w);
+        break;
+    case HTMINBUTTON:
+        WndSend(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        break;
+    case HTMAXBUTTON:
+        WndSend(w, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
+        break;
+    case HTMENU: {
+        QPoint wp = QPoint(screen.x, screen.y) - WndWindowScreenOrigin(w);
+        MenuBarClick(h, w->menu, wp);
+        break;
+    }
+    case HTLEFT: case HTRIGHT: case HTTOP: case HTBOTTOM:
+    case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+        if (!doubleClick)
+            QtStartSystemResize(w, hit);
+        break;
+    }
+}

@@ -1,0 +1,321 @@
+// Painting: update regions, WM_PAINT with the erase first, and device contexts on the
+// top-level window's backing image (children draw into it at their offset).
+#include "win16/user/user_internal.h"
+#include "win16/gdi/gdi_internal.h"
+
+#include <QPainter>
+
+#include <map>
+
+namespace {
+
+const QRegion kWhole(0, 0, 0x7fff, 0x7fff);
+std::map<HDC, HWND> dcOwners;     // context -> window it was handed out for
+QImage scratch;                   // GetDC(0): measuring only
+
+QRect ClientBounds(const WND* w)
+{
+    return QRect(0, 0, w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top);
+}
+
+WND* TopOf(WND* w)
+{
+    return WndFromHandle(Win16GetTopLevel(w->hwnd));
+}
+
+HDC MakeDC(WND* w, bool client, const QRect* clientClip)
+{
+    WND* top = TopOf(w);
+    if (!top)
+        return 0;
+    PaintEnsureSurface(top);
+    QPoint origin = client ? WndClientSurfaceOrigin(w) : WndWindowSurfaceOrigin(w);
+    QRect clip = WndVisibleSurfaceRect(w, client);
+    if (clientClip)
+        clip &= clientClip->translated(origin);
+    HDC hdc = GdiCreateSurfaceDC(top->surface.get(), origin, clip);
+    if (hdc) {
+        top->dcs.push_back(hdc);
+        dcOwners[hdc] = w->hwnd;
+    }
+    return hdc;
+}
+
+void UpdateTree(WND* w)
+{
+    HWND h = w->hwnd;
+    if (PaintNeeded(w))
+        WndSend(w, WM_PAINT, 0, 0);
+    if (!(w = WndFromHandle(h)))
+        return;
+    std::vector<HWND> kids = w->children;
+    for (HWND c : kids)
+        if (WND* cw = WndFromHandle(c))
+            UpdateTree(cw);
+}
+
+HWND FindIn(WND* w, HWND filter, bool inside)
+{
+    inside = inside || w->hwnd == filter || filter == 0;
+    if (!(w->style & WS_VISIBLE))
+        return 0;
+    if (inside && PaintNeeded(w))
+        return w->hwnd;
+    for (HWND c : w->children)
+        if (WND* cw = WndFromHandle(c))
+            if (HWND found = FindIn(cw, filter, inside))
+                return found;
+    return 0;
+}
+
+}  // namespace
+
+void PaintInvalidate(WND* w, const QRegion& region, bool erase, bool children)
+{
+    QRegion r = region & ClientBounds(w);
+    if (!r.isEmpty()) {
+        w->update += r;
+        if (erase)
+            w->erase = true;
+    }
+    if (children) {
+        for (HWND c : w->children) {
+            WND* cw = WndFromHandle(c);
+            if (!cw || !(cw->style & WS_VISIBLE))
+                continue;
+            QRect cr(cw->rcWindow.left, cw->rcWindow.top, cw->rcWindow.right - cw->rcWindow.left,
+                     cw->rcWindow.bottom - cw->rcWindow.top);
+            if (!r.intersects(cr))
+                continue;
+            if (NcHasFrame(cw))
+                cw->ncDirty = true;
+            PaintInvalidate(cw, r.translated(-cw->rcClient.left, -cw->rcClient.top), erase, true);
+        }
+    }
+    QueueWake();
+}
+
+bool PaintNeeded(const WND* w)
+{
+    if (!WndReallyVisible(w) || (w->style & WS_MINIMIZE))
+        return false;
+    return !w->update.isEmpty() || (w->ncDirty && NcHasFrame(w));
+}
+
+HWND PaintFindWindow(HWND filter)
+{
+    for (HWND h : Win16TopLevelList())
+        if (WND* w = WndFromHandle(h))
+            if (HWND found = FindIn(w, filter, false))
+                return found;
+    return 0;
+}
+
+void PaintEnsureSurface(WND* w)
+{
+    WND* top = TopOf(w);
+    if (!top)
+        return;
+    if (!top->dcs.empty() && top->surface) {
+        top->surfaceStale = true;   // a context still draws into the old image
+        return;
+    }
+    top->surfaceStale = false;
+    QSize size(std::max(1, top->rcWindow.right - top->rcWindow.left),
+               std::max(1, top->rcWindow.bottom - top->rcWindow.top));
+    if (top->surface && top->surface->size() == size)
+        return;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(192, 192, 192));
+    if (top->surface) {
+        QPainter p(&image);
+        p.drawImage(0, 0, *top->surface);
+    }
+    if (!top->surface)
+        top->surface = std::make_unique<QImage>();
+    *top->surface = image;
+}
+
+void PaintReleaseAllDCs(WND* w)
+{
+    for (HDC hdc : w->dcs) {
+        GdiDeleteSurfaceDC(hdc);
+        dcOwners.erase(hdc);
+    }
+    w->dcs.clear();
+}
+
+void PaintResetForTests()
+{
+    dcOwners.clear();
+}
+
+void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
+    if (!hwnd) {
+        std::vector<HWND> all = Win16TopLevelList();
+        for (HWND h : all)
+            if (WND* w = WndFromHandle(h)) {
+                if (w->frameStale)
+                    WndRecomputeFrame(w);
+                if ((w = WndFromHandle(h))) {
+                    w->ncDirty = true;
+                    WndForEachDescendant(w, [](WND* d) { d->ncDirty = true; });
+                    PaintInvalidate(w, kWhole, erase, true);
+                }
+            }
+        return;
+    }
+    WND* w = WndFromHandle(hwnd);
+    if (!w || hwnd == GetDesktopWindow())
+        return;
+    if (w->frameStale) {
+        WndRecomputeFrame(w);
+        if (!(w = WndFromHandle(hwnd)))
+            return;
+    }
+    QRegion region = rect ? QRegion(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top) : kWhole;
+    PaintInvalidate(w, region, erase, true);
+}
+
+void ValidateRect(HWND hwnd, const RECT* rect)
+{
+    WND* w = WndFromHandle(hwnd);
+    if (!w)
+        return;
+    if (!rect) {
+        w->update = QRegion();
+        w->erase = false;
+        return;
+    }
+    w->update -= QRegion(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    if (w->update.isEmpty())
+        w->erase = false;
+}
+
+void UpdateWindow(HWND hwnd)
+{
+    if (WND* w = WndFromHandle(hwnd))
+        UpdateTree(w);
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
+{
+    WND* w = WndFromHandle(hwnd);
+    if (!w)
+        return FALSE;
+    QRect b = w->update.boundingRect();
+    if (rect)
+        *rect = b.isEmpty() ? RECT{0, 0, 0, 0}
+                            : RECT{(INT16)b.left(), (INT16)b.top(), (INT16)(b.right() + 1), (INT16)(b.bottom() + 1)};
+    if (erase && w->erase && !b.isEmpty()) {
+        w->erase = false;
+        HDC hdc = GetDC(hwnd);
+        WndSend(w, WM_ERASEBKGND, hdc, 0);
+        ReleaseDC(hwnd, hdc);
+    }
+    return b.isEmpty() ? FALSE : TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
+{
+    WND* w = WndFromHandle(hwnd);
+    if (!w || !ps)
+        return 0;
+    *ps = PAINTSTRUCT{};
+    if (w->ncDirty) {
+        w->ncDirty = false;
+        if (NcHasFrame(w) && WndReallyVisible(w)) {
+            WndSend(w, WM_NCPAINT, 1, 0);
+            if (!(w = WndFromHandle(hwnd)))
+                return 0;
+        }
+    }
+    QRect bounds = w->update.boundingRect() & ClientBounds(w);
+    bool erase = w->erase;
+    w->update = QRegion();
+    w->erase = false;
+    HDC hdc = MakeDC(w, true, &bounds);
+    ps->hdc = hdc;
+    if (!bounds.isEmpty())
+        ps->rcPaint = RECT{(INT16)bounds.left(), (INT16)bounds.top(), (INT16)(bounds.right() + 1),
+                           (INT16)(bounds.bottom() + 1)};
+    if (erase && hdc)
+        ps->fErase = WndSend(w, WM_ERASEBKGND, hdc, 0) ? FALSE : TRUE;
+    return hdc;
+}
+
+void EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
+{
+    if (ps && ps->hdc)
+        ReleaseDC(hwnd, ps->hdc);
+}
+
+HDC GetDC(HWND hwnd)
+{
+    if (!hwnd || hwnd == GetDesktopWindow()) {
+        if (scratch.isNull()) {
+            scratch = QImage(1, 1, QImage::Format_RGB32);
+            scratch.fill(Qt::white);
+        }
+        HDC hdc = GdiCreateSurfaceDC(&scratch, QPoint(0, 0), QRect());
+        if (hdc)
+            dcOwners[hdc] = 0;
+        return hdc;
+    }
+    WND* w = WndFromHandle(hwnd);
+    return w ? MakeDC(w, true, nullptr) : 0;
+}
+
+HDC GetWindowDC(HWND hwnd)
+{
+    WND* w = WndFromHandle(hwnd);
+    if (!w || hwnd == GetDesktopWindow())
+        return GetDC(0);
+    return MakeDC(w, false, nullptr);
+}
+
+INT16 ReleaseDC(HWND hwnd, HDC hdc)
+{
+    auto it = dcOwners.find(hdc);
+    if (it == dcOwners.end())
+        return 0;
+    dcOwners.erase(it);
+    GdiDeleteSurfaceDC(hdc);
+    // The context is listed with the top-level window whose image it drew into.
+    for (HWND h : Win16TopLevelList()) {
+        WND* top = WndFromHandle(h);
+        if (!top)
+            continue;
+        auto pos = std::find(top->dcs.begin(), top->dcs.end(), hdc);
+        if (pos == top->dcs.end())
+            continue;
+        top->dcs.erase(pos);
+        if (top->dcs.empty() && top->surfaceStale)
+            PaintEnsureSurface(top);
+        QtFlush(top);
+        break;
+    }
+    return 1;
+}
+
+QImage* Win16WindowSurface(HWND hwnd, QPoint* clientOrigin)
+{
+    WND* w = WndFromHandle(hwnd);
+    if (!w || hwnd == GetDesktopWindow())
+        return nullptr;
+    WND* top = TopOf(w);
+    if (!top)
+        return nullptr;
+    PaintEnsureSurface(top);
+    if (clientOrigin)
+        *clientOrigin = WndClientSurfaceOrigin(w);
+    return top->surface.get();
+}
+
+void Win16FlushToScreen(HWND hwnd)
+{
+    if (WND* w = WndFromHandle(hwnd))
+        if (WND* top = TopOf(w))
+            QtFlush(top);
+}

@@ -1,0 +1,219 @@
+// USER's window core as the rest of USER (menus, dialogs, message boxes) and the Qt glue see it.
+#pragma once
+
+#include "win16/internal.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+class Win16Window;
+
+// ---- Seams for the other USER developers ----
+
+struct WND;                                   // a window record
+WND* WndFromHandle(HWND hwnd);                // nullptr for 0, stale or foreign handles
+
+// The Qt window behind the top-level window of hwnd (hwnd itself or its top-level ancestor),
+// or nullptr (test mode windows have one too, but it is never shown).
+QWidget* Win16TopLevelWidget(HWND hwnd);
+HWND Win16GetTopLevel(HWND hwnd);             // hwnd itself when it is not a child
+
+// A nested GetMessage/TranslateMessage/DispatchMessage loop that runs while keepRunning()
+// answers true. WM_QUIT ends it and stays queued for the outer loop. In test mode it also
+// ends as soon as the queue is empty, since no person will add anything.
+void Win16RunModalLoop(const std::function<bool()>& keepRunning);
+
+// The menu bar line in window coordinates (0,0 = top-left of the window rectangle),
+// empty when the window shows no menu bar.
+RECT Win16MenuBarRect(HWND hwnd);
+// The frame (caption, buttons, menu bar, borders) is drawn again at the next paint.
+void Win16InvalidateNonClient(HWND hwnd);
+// Draws the frame at once (for example while a menu title is highlighted).
+void Win16PaintNonClientNow(HWND hwnd);
+
+// The menu stored in the window record. When the bar appears or disappears the frame is
+// recomputed by the next SetWindowPos (SWP_FRAMECHANGED or not), InvalidateRect or
+// Win16InvalidateNonClient: WM_NCCALCSIZE, then WM_SIZE when the client area changes.
+HMENU Win16GetWindowMenu(HWND hwnd);
+void Win16SetWindowMenuField(HWND hwnd, HMENU menu);
+
+// The usable part of the screen (without panels and docks), in screen coordinates.
+RECT Win16WorkArea();
+
+// System control classes ("BUTTON", "EDIT", ...): the registrar runs now and again after
+// every reset of USER, which forgets all classes. Registering the same function twice is a no-op.
+void Win16AddSystemClassRegistrar(void (*registrar)());
+
+// Cursors: the Qt shape of a cursor handle (arrow for unknown handles, blank for 0).
+int Win16CursorShape(HCURSOR cursor);         // a Qt::CursorShape value
+HCURSOR Win16CurrentCursor();
+
+// The backing image of hwnd's top-level window and where hwnd's client (0,0) lies in it.
+// Drawing there directly needs Win16FlushToScreen afterwards. nullptr when hwnd is invalid.
+QImage* Win16WindowSurface(HWND hwnd, QPoint* clientOrigin);
+void Win16FlushToScreen(HWND hwnd);           // repaints the Qt window from the backing image
+
+// The window under a screen point (deepest visible child), 0 when none of ours.
+HWND Win16WindowFromPoint(POINT screen);
+
+// ---- Private to the window core (win16/user and win16/qt) below this line ----
+
+struct CLASSREC {
+    WNDCLASS wc{};             // lpszClassName/lpszMenuName point into the strings below
+    std::string name;
+    std::string menuName;      // empty when the menu is given by number (menuId)
+    WORD menuId = 0;
+    ATOM atom = 0;
+    bool system = false;       // registered by a system class registrar
+    std::vector<BYTE> extra;
+};
+
+struct WND {
+    HWND hwnd = 0;
+    CLASSREC* cls = nullptr;
+    WNDPROC proc = nullptr;
+    HINSTANCE hInstance = 0;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string title;
+    HWND parent = 0;           // children: the parent; top-level windows: 0
+    HWND owner = 0;            // top-level windows: the owner
+    std::vector<HWND> children;   // z-order, top first (new children go to the bottom)
+    WORD id = 0;               // child id
+    HMENU menu = 0;            // top-level menu bar
+    RECT rcWindow{};           // parent's client coordinates (screen for top-level windows)
+    RECT rcClient{};           // same coordinates
+    RECT rcRestore{};          // normal rectangle while minimised or maximised
+    std::vector<BYTE> extra;
+
+    bool hadSize = false;      // a WM_SIZE has been sent
+    bool created = false;      // WM_NCCREATE done
+    bool destroying = false;
+    bool frameStale = false;   // the style changed since the frame was computed
+    bool activeCaption = false;
+    bool restoreMaximized = false;   // minimised from the maximised state
+
+    // painting
+    QRegion update;            // client coordinates
+    bool erase = false;
+    bool ncDirty = false;
+
+    // top-level windows only
+    std::unique_ptr<QImage> surface;
+    bool surfaceStale = false; // resize the image when the last context is released
+    std::vector<HDC> dcs;      // contexts handed out on this window
+    QPointer<Win16Window> widget;
+};
+
+// Records (window.cpp)
+std::vector<HWND>& Win16TopLevelList();       // z-order, top first
+WND* Win16DesktopWnd();
+bool WndIsChild(const WND* w);                // WS_CHILD with a parent
+QPoint WndClientScreenOrigin(const WND* w);   // screen position of the client (0,0)
+QPoint WndWindowScreenOrigin(const WND* w);
+QPoint WndClientSurfaceOrigin(const WND* w);  // client (0,0) in the top-level's image
+QPoint WndWindowSurfaceOrigin(const WND* w);
+QRect WndVisibleSurfaceRect(const WND* w, bool client);   // clipped by the ancestors
+bool WndReallyVisible(const WND* w);          // it and all its ancestors
+void WndForEachDescendant(WND* w, const std::function<void(WND*)>& fn);   // pre-order
+void WndDestroyAllSilently();
+
+// Classes (class.cpp)
+CLASSREC* ClassFind(HINSTANCE hInst, LPCSTR name);
+void ClassResetForTests();
+
+// Frame (nonclient.cpp)
+struct FRAMEMETRICS { INT16 left, top, right, bottom; };
+FRAMEMETRICS FrameInsets(DWORD style, DWORD exStyle, bool menuBar);
+bool WndHasMenuBar(const WND* w);
+void WndComputeClient(WND* w);                // WM_NCCALCSIZE
+void NcPaint(WND* w);
+INT16 NcHitTest(WND* w, POINT screen);
+void NcButtonDown(WND* w, INT16 hit, POINT screen, bool doubleClick);
+LRESULT NcCalcSizeDefault(WND* w, RECT* r);
+bool NcHasFrame(const WND* w);
+
+// Position (window_pos.cpp)
+void WndSetPos(WND* w, HWND after, INT16 x, INT16 y, INT16 cx, INT16 cy, UINT flags);
+void WndRecomputeFrame(WND* w);               // after a style or menu change
+void WndHostGeometryChanged(HWND hwnd, const QRect& geometry);    // the window system moved it
+void WndHostStateChanged(HWND hwnd, bool minimized, bool maximized);
+void WndSendSizeMove(WND* w);
+void WndApplyToWidget(WND* w);
+
+// Messages (message.cpp)
+LRESULT WndSend(WND* w, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Queue (queue.cpp)
+// shiftState: the modifiers with the message (SHIFTSTATE_...); text: what Qt says the key types
+enum { SHIFTSTATE_SHIFT = 1, SHIFTSTATE_CTRL = 2, SHIFTSTATE_ALT = 4, SHIFTSTATE_CAPS = 8 };
+void QueueInput(const MSG& msg, BYTE shiftState, const QString& text = QString());
+void QueuePostFront(const MSG& msg);          // TranslateMessage's WM_CHAR comes next
+void QueueRemoveWindow(HWND hwnd);
+void QueueResetForTests();
+void QueueWake();
+
+// Timers (timer.cpp)
+DWORD TimerNow();                             // the timers' clock, ms
+bool TimerTakeDue(HWND filter, UINT first, UINT last, MSG* msg, bool remove);
+int32_t TimerMsUntilNext();                     // -1 when no timer runs
+void TimerKillWindow(HWND hwnd);
+void TimerMakeAllDue();
+void TimerAdvanceClock(DWORD ms);
+bool TimerProcIsLive(TIMERPROC proc);
+void TimerResetForTests();
+
+// Input (input.cpp)
+void InputKey(WORD vkey, bool down, bool autoRepeat, BYTE shiftState, const QString& text);
+void InputChar(WORD ch);                      // a character without a key (input methods)
+// kind: 0 down, 1 up, 2 move, 3 double click. `given`: a test's window, used directly when the
+// window system could not have found it (hidden).
+void InputMouse(HWND topLevel, QPoint windowPoint, UINT button, int kind, WORD keys, HWND given = 0);
+void InputApplyKeyState(const MSG& msg, BYTE shiftState, const QString& text);
+void InputResetForTests();
+WORD InputCharForKey(WORD vkey, BYTE shiftState, const QString& text);   // 0: none
+bool InputAltWasAlone();                      // Alt went down and up without another key
+
+// Focus (focus.cpp)
+void FocusWindowDestroyed(WND* w);
+void FocusActivate(HWND hwnd, bool fromHost);
+void FocusActivateOther(HWND leaving);        // the owner or the topmost usable window
+void FocusResetForTests();
+
+// Cursor (cursor.cpp)
+void CursorCaptureChanged();
+void CursorResetForTests();
+void CursorSetTestPos(POINT screen);
+
+// Paint (paint.cpp)
+void PaintInvalidate(WND* w, const QRegion& region, bool erase, bool children);
+bool PaintNeeded(const WND* w);
+HWND PaintFindWindow(HWND filter);            // parents before children
+void PaintEnsureSurface(WND* w);
+void PaintReleaseAllDCs(WND* w);
+void PaintResetForTests();
+
+// Screen (screen.cpp)
+QRect ScreenRect();
+void ScreenResetForTests();
+
+// Qt glue (win16/qt)
+void QtCreateWidget(WND* w);
+void QtDestroyWidget(WND* w);
+bool QtRealMode();                            // not in test mode: widgets are shown
+void QtStartSystemMove(WND* w);
+void QtStartSystemResize(WND* w, INT16 hit);
+void QtShowSystemMenu(WND* w);
+void QtSetCursorShape(WND* top, int shape);
+void QtSetTitle(WND* w);
+void QtFlush(WND* top);                       // the Qt window shows the backing image again
+bool QtApplyingGeometry();                    // true while the layer itself moves a Qt window
