@@ -128,8 +128,13 @@ void FitWindowToQuote(HWND hwnd)
 
     verticalShift = 0;
     screenLimit = GetDeviceCaps(hdc, VERTRES);
-    if (appState.avoidIcons)
+    if (appState.avoidIcons) {
+        // Here the desktop's panels and docks sit where icons did: stay above them as well.
+        RECT work;
+        if (SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) && work.bottom < screenLimit)
+            screenLimit = work.bottom;
         EnumWindows(ENUMWNDPROC, 0);
+    }
 
     // Signed 16-bit on purpose: a window taller than the limit is not lifted at all.
     if ((INT16)(y + height) > screenLimit && (INT16)(screenLimit - height) > 0) {

@@ -188,6 +188,22 @@ TEST_F(FittingTest, AvoidsAVisibleIcon)
     EXPECT_EQ(MainRect().bottom, 768);
 }
 
+TEST_F(FittingTest, AvoidsThePanelBelowTheWorkArea)
+{
+    RECT work = { 0, 0, 1024, 740 };
+    Win16TestSetWorkArea(work);
+    MoveMainTo(768 - frame - 100);
+    SetText("a^b^c - X");
+
+    appState.avoidIcons = 1;
+    MeasureAndFit();
+    EXPECT_EQ(MainRect().bottom, 740);
+
+    appState.avoidIcons = 0;
+    MeasureAndFit();
+    EXPECT_EQ(MainRect().bottom, 768);
+}
+
 TEST_F(FittingTest, HiddenIconIsNotAvoided)
 {
     HWND icon = CreateWindow("PelmTestMain", "Other", WS_OVERLAPPEDWINDOW | WS_MINIMIZE, 0, 600, 100,

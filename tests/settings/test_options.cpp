@@ -405,7 +405,9 @@ TEST_F(OptionsTest, ApplyLaysOutWithTheLiveValuesAndWritesNothing)
         Win16TestSetText(dlg, kWidth, "50");
         EXPECT_EQ(appState.borderRect.right, 32);   // typing alone does not lay out
 
-        Win16TestClickControl(dlg, kApply);
+        ASSERT_EQ(FocusId(), kWidth);
+        // As the button's mnemonic delivers it, without a click that would focus it.
+        SendMessage(dlg, WM_COMMAND, kApply, MAKELPARAM(GetDlgItem(dlg, kApply), BN_CLICKED));
         EXPECT_EQ(appState.borderRect.right, 50);
         EXPECT_EQ(FocusId(), kApply);
         Win16TestClickControl(dlg, IDCANCEL);

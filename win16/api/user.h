@@ -69,6 +69,9 @@ BOOL IsWindowEnabled(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);                // the previous disabled state
 BOOL BringWindowToTop(HWND hwnd);
 INT16 GetSystemMetrics(INT16 index);
+// SPI_GETWORKAREA: the screen without the desktop's panels and docks, in screen coordinates.
+#define SPI_GETWORKAREA 0x0030
+BOOL SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni);
 
 // Painting
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);

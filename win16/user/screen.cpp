@@ -45,6 +45,14 @@ RECT Win16WorkArea()
     return RECT{(INT16)r.left(), (INT16)r.top(), (INT16)(r.right() + 1), (INT16)(r.bottom() + 1)};
 }
 
+BOOL SystemParametersInfo(UINT action, UINT, void* data, UINT)
+{
+    if (action != SPI_GETWORKAREA || !data)
+        return FALSE;
+    *static_cast<RECT*>(data) = Win16WorkArea();
+    return TRUE;
+}
+
 INT16 GetSystemMetrics(INT16 index)
 {
     switch (index) {
