@@ -6,6 +6,7 @@ void QuoteStoreTest::SetUp()
 {
     PelmTest::SetUp();
     static char commandLine[] = "";
+    // Hidden: nothing here depends on painting, and the tests run faster without it.
     ASSERT_TRUE(StartApplication(hInstance, 0, commandLine, SW_HIDE));
     Win16TestPump();   // the first tick: no quote file yet
     Win16TestClearRecords();

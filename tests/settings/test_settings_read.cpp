@@ -54,9 +54,10 @@ TEST_F(SettingsTest, WithoutAFileEveryFieldTakesItsDefault)
         EXPECT_EQ(font->logFont.lfStrikeOut, 0);
         EXPECT_EQ(font->logFont.lfCharSet, 0);
         EXPECT_EQ(font->colourIndex, 0);
-        const CHOOSEFONT cf = font->chooseFont;
-        EXPECT_EQ(cf.lStructSize, 46u);
-        EXPECT_EQ(cf.Flags, 0x141u);
+        const DWORD size = font->chooseFont.lStructSize;
+        const DWORD flags = font->chooseFont.Flags;
+        EXPECT_EQ(size, 46u);
+        EXPECT_EQ(flags, 0x141u);
         EXPECT_EQ(font->chooseFont.nFontType, 0x2000);
     }
     EXPECT_EQ(QuoteColour(d), RGB(0, 0, 0));
