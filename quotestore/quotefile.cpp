@@ -36,22 +36,6 @@ const char szEditWarning[] =
     "out again as text only.";
 const char szEditWarningCaption[] = "Before editing Quote File...";
 
-// Texts of the quote store's own messages while the string table does not carry them.
-struct BUILTINTEXT {
-    UINT idString;
-    const char* text;
-};
-const BUILTINTEXT builtinTexts[] = {
-    {IDS_NOQUOTES, "Quote file %s holds no quotation that can be shown!"},
-    {IDS_NOTONFILE, "The quotation on show is not a line of the quote file, so it cannot be deleted."},
-    {IDS_SQUISHWRITE, "Quote file %s could not be written again!  The complete quote file is kept in %s: "
-                      "copy it back before you change the quotes again."},
-    {IDS_RESCUEPENDING, "The complete quote file is still kept in %s.  Copy it back to %s before deleting quotes again."},
-    {IDS_ADDWRITE, "Quote file %s could not be written - quote not added!"},
-    {IDS_MERGEWRITE, "Quotes from %s could not all be added to your copy of Pelm - the PELM.ADD file is kept."},
-    {IDS_DELETEWRITE, "Quote file %s could not be written - quote not deleted!"},
-};
-
 // Desktop text editors, tried in this order when neither $VISUAL nor $EDITOR names one.
 const char* const desktopEditors[] = {
     "gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad", "leafpad",
@@ -184,14 +168,7 @@ void EndFileWork(HCURSOR previous)
 
 INT16 LoadQuoteMessage(UINT idString, LPSTR buffer, INT16 cchMax)
 {
-    INT16 length = LoadString(appState.hInstance, appState.idStringBase + idString, buffer, cchMax);
-    if (length)
-        return length;
-    buffer[0] = 0;
-    for (const BUILTINTEXT& builtin : builtinTexts)
-        if (builtin.idString == idString)
-            lstrcpyn(buffer, builtin.text, cchMax);
-    return lstrlen(buffer);
+    return LoadString(appState.hInstance, appState.idStringBase + idString, buffer, cchMax);
 }
 
 void ShowMessageAsQuote(UINT idString, LPCSTR arg)
