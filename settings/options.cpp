@@ -172,7 +172,7 @@ static void OnHelp()
     // The help program's search came with Windows 3.1. The key "Other Pelm Options" cannot
     // travel in the data word here, so the search opens without it.
     if (IsWin31OrLater())
-        WinHelp(appState.hwndMain, helpPath, HELP_PARTIALKEY, 0);
+        WinHelp(appState.hwndMain, helpPath, HELP_PARTIALKEY, reinterpret_cast<LPARAM>("Other Pelm Options"));
     else
         WinHelp(appState.hwndMain, helpPath, HELP_INDEX, 0);
 }

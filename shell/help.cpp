@@ -13,7 +13,7 @@ void ShowHelp(UINT command)
         // The search dialog of the help program came with Windows 3.1. The key is empty; the
         // data word cannot carry a pointer here, and none means the same.
         if (IsWin31OrLater()) {
-            WinHelp(owner, helpPath, HELP_PARTIALKEY, 0);
+            WinHelp(owner, helpPath, HELP_PARTIALKEY, reinterpret_cast<LPARAM>(""));
             break;
         }
         WinHelp(owner, helpPath, HELP_CONTENTS, 0);

@@ -433,6 +433,7 @@ struct HelpCase {
     const char* name;
     WORD version;
     UINT command;
+    const char* key;
 };
 
 class OptionsHelp : public OptionsTest, public ::testing::WithParamInterface<HelpCase> {};
@@ -448,9 +449,10 @@ TEST_P(OptionsHelp, OpensTheHelpFileForTheMainWindow)
     EXPECT_EQ(calls[0].hwnd, appState.hwndMain);
     EXPECT_EQ(calls[0].file, std::string(helpPath));
     EXPECT_EQ(calls[0].command, GetParam().command);
+    EXPECT_EQ(calls[0].key, GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OptionsHelp, ::testing::Values(
-    HelpCase{"Windows31SearchesTheKey", 0x0A03, HELP_PARTIALKEY},
-    HelpCase{"Windows30ShowsTheIndex", 0x0003, HELP_INDEX}),
+    HelpCase{"Windows31SearchesTheKey", 0x0A03, HELP_PARTIALKEY, "Other Pelm Options"},
+    HelpCase{"Windows30ShowsTheIndex", 0x0003, HELP_INDEX, ""}),
     [](const auto& info) { return std::string(info.param.name); });

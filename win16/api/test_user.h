@@ -23,7 +23,7 @@ struct POPUPRECORD { HMENU menu; INT16 x, y; UINT flags; HWND owner; };
 const std::vector<POPUPRECORD>& Win16TestPopupMenus();
 
 // Calls of the help program, in order (the data word as passed).
-struct HELPRECORD { HWND hwnd; std::string file; UINT command; DWORD data; };
+struct HELPRECORD { HWND hwnd; std::string file; UINT command; LPARAM data; std::string key; };
 const std::vector<HELPRECORD>& Win16TestHelpCalls();
 
 // Input as the window system would deliver it (to the focus window, or the given window).

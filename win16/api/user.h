@@ -158,4 +158,5 @@ UINT EnumClipboardFormats(UINT format);
 HWND GetClipboardOwner();
 
 // Help program
-BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data);
+// data is pointer-sized: HELP_KEY and HELP_PARTIALKEY pass the key text in it.
+BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, LPARAM data);

@@ -60,7 +60,13 @@ public:
 
     void Contents() { browser_->scrollToAnchor(QString()); browser_->moveCursor(QTextCursor::Start); }
     void Context(DWORD id) { browser_->scrollToAnchor(QString::number(id)); }
-    void Search() { search_->setFocus(); search_->selectAll(); }
+    void Search(const QString& key)
+    {
+        search_->setText(key);
+        search_->setFocus();
+        search_->selectAll();
+        FindNext();
+    }
 
     std::set<HWND> users;
 
@@ -108,13 +114,13 @@ void HelpResetForTests()
     viewers.clear();
 }
 
-BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data)
+BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, LPARAM data)
 {
-    // The data word cannot carry a pointer here, so HELP_KEY and HELP_PARTIALKEY never read a
-    // key text: both open the search.
+    const bool byKey = command == HELP_KEY || command == HELP_PARTIALKEY;
+    const char* key = byKey && data ? reinterpret_cast<const char*>(data) : "";
     if (command == HELP_QUIT) {
         if (Win16InTestMode())
-            HelpTestRecord(hwnd, helpFile, command, data);
+            HelpTestRecord(hwnd, helpFile, command, data, key);
         else
             QuitFor(hwnd);
         return TRUE;
@@ -126,7 +132,7 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data)
     const bool found = info.isFile() || builtIn;
 
     if (Win16InTestMode()) {
-        HelpTestRecord(hwnd, helpFile, command, data);
+        HelpTestRecord(hwnd, helpFile, command, data, key);
         return found ? TRUE : FALSE;
     }
     if (!found) {
@@ -136,18 +142,18 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data)
                                  .arg(Win16ToUnicode(helpFile)));
         return FALSE;
     }
-    const QString key = builtIn ? QString() : info.absoluteFilePath();
-    QPointer<HelpViewer>& viewer = viewers[key];
+    const QString viewerPath = builtIn ? QString() : info.absoluteFilePath();
+    QPointer<HelpViewer>& viewer = viewers[viewerPath];
     if (!viewer)
-        viewer = new HelpViewer(key);
+        viewer = new HelpViewer(viewerPath);
     viewer->users.insert(hwnd);
     switch (command) {
     case HELP_CONTEXT:
-        viewer->Context(data);
+        viewer->Context(static_cast<DWORD>(data));
         break;
     case HELP_KEY:
     case HELP_PARTIALKEY:
-        viewer->Search();
+        viewer->Search(Win16ToUnicode(key));
         break;
     default:   // HELP_CONTENTS (HELP_INDEX), HELP_HELPONHELP, HELP_SETINDEX
         viewer->Contents();

@@ -52,7 +52,7 @@ void MenuTestRecordPopup(HMENU menu, INT16 x, INT16 y, UINT flags, HWND owner);
 bool MsgBoxTestTakeAnswer(INT16* result);
 void MsgBoxTestRecord(HWND owner, LPCSTR text, LPCSTR caption, UINT type, INT16 result);
 void BeepTestRecord(UINT type);
-void HelpTestRecord(HWND hwnd, LPCSTR file, UINT command, DWORD data);
+void HelpTestRecord(HWND hwnd, LPCSTR file, UINT command, LPARAM data, LPCSTR key);
 void MenusTestClearRecords();
 
 // Resets of each file.

@@ -87,9 +87,9 @@ void BeepTestRecord(UINT type)
     beeps.push_back(type);
 }
 
-void HelpTestRecord(HWND hwnd, LPCSTR file, UINT command, DWORD data)
+void HelpTestRecord(HWND hwnd, LPCSTR file, UINT command, LPARAM data, LPCSTR key)
 {
-    helpCalls.push_back(HELPRECORD{hwnd, file ? file : "", command, data});
+    helpCalls.push_back(HELPRECORD{hwnd, file ? file : "", command, data, key});
 }
 
 void MenusTestClearRecords()
