@@ -10,8 +10,7 @@ void ShowHelp(UINT command)
     HWND owner = appState.hwndMain;
     switch (command) {
     case IDM_HELPSEARCH:
-        // The search dialog of the help program came with Windows 3.1. The key is empty; the
-        // data word cannot carry a pointer here, and none means the same.
+        // The search dialog of the help program came with Windows 3.1: an empty key opens it.
         if (IsWin31OrLater()) {
             WinHelp(owner, helpPath, HELP_PARTIALKEY, reinterpret_cast<LPARAM>(""));
             break;
