@@ -95,6 +95,18 @@ TEST_F(ProfileTest, MissingFileGivesDefaults)
     EXPECT_FALSE(Exists(ini)) << "reading creates nothing";
 }
 
+TEST_F(ProfileTest, AFolderReadsAsNoFileAndCannotBeWritten)
+{
+    // An empty name lands on the Windows directory itself, as the settings' very first read does.
+    for (const std::string& name : {std::string(""), Dir()}) {
+        SCOPED_TRACE(name);
+        char buf[16];
+        EXPECT_EQ(GetPrivateProfileString("Pelm", "Options", "dflt", buf, sizeof buf, name.c_str()), 4);
+        EXPECT_STREQ(buf, "dflt");
+        EXPECT_FALSE(WritePrivateProfileString("Pelm", "Options", "5", Dir().c_str()));
+    }
+}
+
 TEST_F(ProfileTest, KeyListsAndSectionLists)
 {
     WriteFile(ini, kSample);
