@@ -212,12 +212,20 @@ public:
         return TRUE;
     }
 
-    BOOL Rectangle(GdiDC& dc, INT16 l, INT16 t, INT16 r, INT16 b) override
+    // A shape's box in device pixels, corners in either order; false when it is empty.
+    bool DevBox(GdiDC& dc, INT16 l, INT16 t, INT16 r, INT16 b, long long* L, long long* T, long long* R,
+                long long* B)
     {
         DevPoint p0 = Dev(dc, l, t), p1 = Dev(dc, r, b);
-        long long L = std::min(p0.x, p1.x), R = std::max(p0.x, p1.x);
-        long long T = std::min(p0.y, p1.y), B = std::max(p0.y, p1.y);
-        if (R <= L || B <= T)
+        *L = std::min(p0.x, p1.x), *R = std::max(p0.x, p1.x);
+        *T = std::min(p0.y, p1.y), *B = std::max(p0.y, p1.y);
+        return *R > *L && *B > *T;
+    }
+
+    BOOL Rectangle(GdiDC& dc, INT16 l, INT16 t, INT16 r, INT16 b) override
+    {
+        long long L, T, R, B;
+        if (!DevBox(dc, l, t, r, b, &L, &T, &R, &B))
             return TRUE;
         PenInk pen = PenOf(dc);
         BrushInk brush = BrushOf(dc);
@@ -258,10 +266,8 @@ public:
 
     BOOL Ellipse(GdiDC& dc, INT16 l, INT16 t, INT16 r, INT16 b) override
     {
-        DevPoint p0 = Dev(dc, l, t), p1 = Dev(dc, r, b);
-        long long L = std::min(p0.x, p1.x), R = std::max(p0.x, p1.x);
-        long long T = std::min(p0.y, p1.y), B = std::max(p0.y, p1.y);
-        if (R <= L || B <= T)
+        long long L, T, R, B;
+        if (!DevBox(dc, l, t, r, b, &L, &T, &R, &B))
             return TRUE;
         PenInk pen = PenOf(dc);
         BrushInk brush = BrushOf(dc);
