@@ -6,13 +6,32 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+
 // Windows-1252 at the Qt boundary (kernel/codepage.cpp).
 QString Win16ToUnicode(const char* text, int length = -1);
 QByteArray Win16FromUnicode(const QString& text);
 
+// File names: the program's are Windows-1252, the file system's are UTF-8 bytes
+// (kernel/files.cpp). A name that is valid UTF-8 goes to the file system as it is, any other
+// is taken as Windows-1252 and converted. A name from the file system comes back in
+// Windows-1252 when every character has a place there and the result cannot be mistaken for
+// UTF-8; else it comes back as it is, so that it still names the same file.
+std::string Win16HostFileName(const char* name);
+std::string Win16ProgramFileName(const char* hostName);
+bool Win16IsUtf8(const char* text, size_t length);
+
 // Saves a whole file atomically (temporary file in the same folder, then rename) through the
 // write seam that tests can fail; false leaves the old file as it was (kernel/writeseam.cpp).
 bool Win16WriteFileAtomic(const char* path, const char* data, size_t size);
+
+// A program file (a help file, say) by its name: beside the program, in the module's folder,
+// or in the installed data folder; "" when none is found (kernel/module.cpp).
+std::string Win16FindProgramFile(const char* name);
+
+// The end of the desktop session: WM_QUERYENDSESSION to every main window, then
+// WM_ENDSESSION, and when all agreed the message loop ends (qt/options.cpp).
+BOOL Win16EndSession();
 
 // Test mode: modal things are answered by the responder instead of a person.
 bool Win16InTestMode();
@@ -24,3 +43,53 @@ void Win16GdiResetForTests();
 void Win16UserResetForTests();
 void Win16DialogResetForTests();
 void Win16CommdlgResetForTests();
+
+// ---- Metafiles and bitmaps leaving the layer (gdi/metafile_file.cpp, gdi/bitmap_image.cpp) ----
+// The kernel builds without Qt's GUI module; every service that has it sees the whole class.
+#if __has_include(<QImage>)
+#include <QImage>
+#else
+class QImage;
+#endif
+
+// A metafile as a placeable WMF file (22-byte placeable header with a bounding box and units
+// per inch chosen so that the picture's size is widthHimetric x heightHimetric hundredths of a
+// millimetre). Empty on failure.
+QByteArray Win16MetaFileToPlaceable(HMETAFILE hmf, INT16 widthHimetric, INT16 heightHimetric);
+// Back from a placeable (or plain) WMF file, checked record by record; 0 when the bytes are not
+// a sound metafile. The picture's size in hundredths of a millimetre comes back through the two
+// pointers (may be null).
+HMETAFILE Win16MetaFileFromPlaceable(const QByteArray& wmf, INT16* widthHimetric, INT16* heightHimetric);
+// A bitmap's pixels as an image, and a bitmap made from an image (0 when it is too large for the
+// layer's 16-bit sizes or memory).
+QImage Win16BitmapToImage(HBITMAP hbm);
+HBITMAP Win16BitmapFromImage(const QImage& image);
+
+// A run from the command line with no one to answer (qt/options.cpp): message boxes are written
+// to standard error and take their default button.
+bool Win16IsUnattended();
+void Win16SetUnattended(bool on);
+
+// ---- The embedding library's bus (olesvr/wire.cpp), shared by its server and client sides ----
+// One interface on the user's session bus. A server is the object /Server under a bus name of
+// its class and a tag: the token its client launched it with, else its process id. A client
+// is the object /Client under its unique name; the server sends it notifications there.
+#define WIN16_OLE_INTERFACE "org.win16.Ole1"
+#define WIN16_OLE_SERVER_PATH "/Server"
+#define WIN16_OLE_CLIENT_PATH "/Client"
+// The launching client's token reaches the server through this environment variable.
+#define WIN16_OLE_TOKEN_ENV "WIN16_OLE_TOKEN"
+
+// Bounds on what crosses the bus: names (class, document, item, host, format) and data.
+constexpr int kOleMaxName = 255;
+constexpr int kOleMaxFormatName = 64;
+constexpr int kOleMaxData = 16 * 1024 * 1024;
+
+// "org.win16.Ole1.<class>.<tag>", the class reduced to the characters a bus name allows;
+// empty when the tag is not 1 to 32 letters and digits.
+QString Win16OleBusName(const char* className, const QString& tag);
+// The time limit of the client's calls and of a launch, in milliseconds: WIN16_OLE_TIMEOUT_MS
+// when set to a sane number, else the given default.
+int Win16OleTimeoutMs(int defaultMs);
+// A name from the bus in the program's character set; false when it is too long or holds a NUL.
+bool Win16OleNameFromBus(const QString& name, int maxLength, std::string* out);

@@ -9,6 +9,9 @@
 #include "win16/api/user.h"
 #include "win16/api/dialog.h"
 #include "win16/api/commdlg.h"
+#include "win16/api/registry.h"
+#include "win16/api/ole.h"
+#include "win16/api/olecli.h"
 
 // The program's entry point, defined by the application and called by the layer's main().
 INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow);

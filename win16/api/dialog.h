@@ -5,6 +5,9 @@ INT16 DialogBox(HINSTANCE hInst, LPCSTR templateName, HWND owner, DLGPROC proc);
 INT16 DialogBoxParam(HINSTANCE hInst, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
 HWND CreateDialog(HINSTANCE hInst, LPCSTR templateName, HWND owner, DLGPROC proc);
 HWND CreateDialogParam(HINSTANCE hInst, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
+// From a template the caller holds (the common dialogs' own).
+INT16 DialogBoxIndirectParam(HINSTANCE hInst, const DLGRESOURCE* t, HWND owner, DLGPROC proc, LPARAM param);
+HWND CreateDialogIndirectParam(HINSTANCE hInst, const DLGRESOURCE* t, HWND owner, DLGPROC proc, LPARAM param);
 void EndDialog(HWND dlg, INT16 result);
 BOOL IsDialogMessage(HWND dlg, MSG* msg);
 LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -142,3 +142,12 @@ BOOL EqualRect(const RECT* a, const RECT* b);
 
 // System colours of the classic palette
 COLORREF GetSysColor(INT16 index);
+
+// Metafiles (the Windows Metafile format; a name writes a disk metafile when it is closed)
+HDC CreateMetaFile(LPCSTR fileName);           // null: a memory metafile
+HMETAFILE CloseMetaFile(HDC hdc);
+BOOL PlayMetaFile(HDC hdc, HMETAFILE hmf);
+BOOL DeleteMetaFile(HMETAFILE hmf);
+HMETAFILE CopyMetaFile(HMETAFILE hmf, LPCSTR fileName);   // null: into memory
+HGLOBAL GetMetaFileBits(HMETAFILE hmf);        // the handle is no longer valid afterwards
+HMETAFILE SetMetaFileBits(HGLOBAL bits);       // takes over the memory block

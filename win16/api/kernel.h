@@ -66,8 +66,23 @@ HFILE _lopen(LPCSTR path, INT16 readWrite);
 HFILE _lcreat(LPCSTR path, INT16 attribute);
 HFILE _lclose(HFILE h);                     // 0 on success, HFILE_ERROR on failure
 UINT _lread(HFILE h, void* buffer, UINT bytes);          // (UINT)-1 on error
+LONG _hread(HFILE h, void* buffer, LONG bytes);          // more than 64 KB; -1 on error
 UINT _lwrite(HFILE h, const void* buffer, UINT bytes);   // (UINT)-1 on error
 LONG _llseek(HFILE h, LONG offset, INT16 origin);        // -1 on error
+// Safe replacement of files. _lcopy copies up to bytes from one handle's position to the
+// other's (both move on) and returns the count, -1 on error; _lcommit flushes a file to disk;
+// _lrename gives a file another name, replacing the file of that name in one step;
+// _lopenlocked opens an existing file held by this program alone (among those that open it
+// so) until it is closed, waiting for another holder, and follows a file replaced meanwhile.
+// _lcommit and _lrename return 0, or HFILE_ERROR on failure.
+LONG _lcopy(HFILE from, HFILE to, LONG bytes);
+HFILE _lcommit(HFILE h);
+HFILE _lrename(LPCSTR from, LPCSTR to);
+HFILE _lopenlocked(LPCSTR path, INT16 readWrite);
+// Replaces a whole file at once: the new contents go to a file beside it, are flushed to
+// disk and renamed over the old one, so that a crash or a full disk leaves the old file or
+// the new one, never a cut one. FALSE, with the old file as it was, when that fails.
+BOOL Win16SaveFile(LPCSTR path, const void* data, UINT bytes);
 
 // Profile files (INI rules: case-insensitive section and key, other lines kept, atomic writes)
 // A bare file name (no '/') lives in the Windows directory: $PELM_WINDIR, else

@@ -9,4 +9,9 @@ void Win16TestSetLocalHeapLimit(UINT bytes);                          // 0: the 
 // It fires once. Writes are _lwrite calls (one of 0 bytes, a cut, counts too) and the 4 KB
 // pieces of an atomic save (profile files, Win16WriteFileAtomic).
 void Win16TestFailWrite(INT16 nth, UINT shortBy = 0);
+// The disk fills up at the nth write from now: it and every later write fail with nothing
+// written (ENOSPC), until Win16TestFailWrite(0); cutting a file shorter still works.
+// _lcopy, _lcommit and _lrename count as writes too.
+void Win16TestFillDisk(INT16 nth);
+UINT Win16TestWriteCount();                                           // writes since the reset
 INT16 Win16TestOpenFileCount();                                       // files the program holds open

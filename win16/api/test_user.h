@@ -13,6 +13,9 @@ struct MESSAGEBOXRECORD {
 };
 // Answers for the next message boxes, in order; without one a box takes its default button.
 void Win16TestAnswerMessageBox(INT16 result);
+// The same, after meanwhile has run while the box is open (as a timer tick served by the box's
+// own loop would).
+void Win16TestAnswerMessageBox(INT16 result, std::function<void()> meanwhile);
 const std::vector<MESSAGEBOXRECORD>& Win16TestMessageBoxes();
 const std::vector<UINT>& Win16TestBeeps();
 void Win16TestClearRecords();

@@ -160,3 +160,9 @@ HWND GetClipboardOwner();
 // Help program
 // data is pointer-sized: HELP_KEY and HELP_PARTIALKEY pass the key text in it.
 BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, LPARAM data);
+
+// Output of a run from the command line that shows no window: Windows-1252 text written to
+// standard output as UTF-8 with CR LF ends as line feeds, and a bitmap saved as a PNG file
+// (replaced whole, or left as it was on failure). FALSE when the output could not be written.
+BOOL Win16PrintText(LPCSTR text);
+BOOL Win16SaveBitmapPng(HBITMAP hbm, LPCSTR path);
