@@ -225,5 +225,23 @@ bool KernelEqualNoCase(const char* a, const char* b)
 
 LPSTR AnsiUpper(LPSTR s) { return MapInPlace(s, T().upper); }
 LPSTR AnsiLower(LPSTR s) { return MapInPlace(s, T().lower); }
-void OemToAnsi(LPCSTR oem, LPSTR ansi) { MapCopy(oem, ansi, T().oemToAnsi); }
+// Text of the outside world that the program takes as OEM (a folder typed into the settings
+// file with an ordinary editor) is UTF-8 on this system: valid UTF-8 with other than plain
+// ASCII is taken as such, and comes back as a file name does. Anything else is code page 437.
+void OemToAnsi(LPCSTR oem, LPSTR ansi)
+{
+    if (!oem || !ansi)
+        return;
+    const size_t length = strlen(oem);
+    bool ascii = true;
+    for (size_t i = 0; i < length && ascii; ++i)
+        ascii = static_cast<unsigned char>(oem[i]) < 0x80;
+    if (ascii || !Win16IsUtf8(oem, length)) {
+        MapCopy(oem, ansi, T().oemToAnsi);
+        return;
+    }
+    // Never longer than the UTF-8 it comes from, so the caller's buffer holds it.
+    const std::string name = Win16ProgramFileName(oem);
+    memmove(ansi, name.c_str(), name.size() + 1);
+}
 void AnsiToOem(LPCSTR ansi, LPSTR oem) { MapCopy(ansi, oem, T().ansiToOem); }

@@ -1,4 +1,5 @@
-// Files: OpenFile and the _l... calls on POSIX files. Names go to the OS byte for byte.
+// Files: OpenFile and the _l... calls on POSIX files. Names are converted between the
+// program's Windows-1252 and the file system's UTF-8 here, in one place.
 // Reads are buffered like a C library's (a 4 KB read-ahead per handle); every write goes
 // through the write seam and drops the read-ahead of every handle on the same file, so
 // reads, seeks and writes stay coherent.
@@ -12,9 +13,71 @@
 #include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool Win16IsUtf8(const char* text, size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < length;) {
+        const unsigned char c = p[i];
+        size_t n = 0;
+        char32_t u = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            u = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            u = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            u = c & 0x07;
+        } else {
+            return false;
+        }
+        for (size_t k = 1; k <= n; ++k) {
+            if (i + k >= length || (p[i + k] & 0xC0) != 0x80)
+                return false;
+            u = (u << 6) | (p[i + k] & 0x3F);
+        }
+        if ((n == 2 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))) || (n == 3 && (u < 0x10000 || u > 0x10FFFF)))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+std::string Win16HostFileName(const char* name)
+{
+    if (!name)
+        return std::string();
+    const size_t length = strlen(name);
+    if (Win16IsUtf8(name, length))
+        return std::string(name, length);
+    return Win16ToUnicode(name, static_cast<int>(length)).toUtf8().toStdString();
+}
+
+std::string Win16ProgramFileName(const char* hostName)
+{
+    if (!hostName)
+        return std::string();
+    const std::string host(hostName);
+    if (!Win16IsUtf8(host.data(), host.size()))
+        return host;
+    const QString unicode = QString::fromUtf8(host.data(), static_cast<qsizetype>(host.size()));
+    const QByteArray ansi = Win16FromUnicode(unicode);
+    // Characters without a place in Windows-1252, or a result that would read as other UTF-8.
+    if (Win16ToUnicode(ansi.constData(), static_cast<int>(ansi.size())) != unicode
+        || Win16HostFileName(ansi.constData()) != host)
+        return host;
+    return ansi.toStdString();
+}
 
 namespace {
 
@@ -44,7 +107,7 @@ UINT DosError(int err, const char* path)
     switch (err) {
     case ENOENT: {
         // A missing folder is "path not found", a missing file in an existing one "file not found".
-        std::string dir = path ? path : "";
+        std::string dir = Win16HostFileName(path);
         const size_t slash = dir.rfind('/');
         dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : dir.substr(0, slash));
         struct stat st {};
@@ -65,14 +128,17 @@ UINT DosError(int err, const char* path)
     }
 }
 
-// Opens and registers; HFILE_ERROR with *err set on failure.
+// Opens and registers a program's name; HFILE_ERROR with *err set on failure.
 HFILE Open(const char* path, int flags, mode_t mode, int* err)
 {
     if (!path || !*path) {
         *err = ENOENT;
         return HFILE_ERROR;
     }
-    const int fd = open(path, flags | O_CLOEXEC, mode);
+    const std::string host = Win16HostFileName(path);
+    int fd = open(host.c_str(), flags | O_CLOEXEC, mode);
+    if (fd < 0 && errno == ENOENT && !(flags & O_CREAT) && KernelSeedProgramFile(host.c_str()))
+        fd = open(host.c_str(), flags | O_CLOEXEC, mode);
     if (fd < 0) {
         *err = errno;
         return HFILE_ERROR;
@@ -122,7 +188,7 @@ void QualifiedName(const char* name, char* out, size_t size)
     if (!full.empty() && full[0] != '/') {
         char cwd[4096];
         if (getcwd(cwd, sizeof cwd))
-            full = std::string(cwd) + "/" + full;
+            full = Win16ProgramFileName(cwd) + "/" + full;
     }
     const size_t n = std::min(full.size(), size - 1);
     memcpy(out, full.data(), n);
@@ -152,7 +218,7 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* ofs, UINT style)
         return HFILE_ERROR;
     }
     if (style & OF_DELETE) {
-        if (unlink(name.c_str()) != 0) {
+        if (unlink(Win16HostFileName(name.c_str()).c_str()) != 0) {
             ofs->nErrCode = DosError(errno, name.c_str());
             return HFILE_ERROR;
         }
@@ -199,19 +265,20 @@ HFILE _lclose(HFILE h)
     return rc == 0 ? 0 : HFILE_ERROR;
 }
 
-UINT _lread(HFILE h, void* buffer, UINT bytes)
+// _lread and _hread: through the read-ahead, a large read straight from the file.
+static long ReadHandle(HFILE h, void* buffer, size_t bytes)
 {
     OpenedFile* f = Find(h);
     if (!f || (!buffer && bytes))
-        return static_cast<UINT>(-1);
+        return -1;
     char* out = static_cast<char*>(buffer);
-    UINT total = 0;
+    size_t total = 0;
     while (total < bytes) {
         const long long offsetInBuffer = f->pos - f->bufferStart;
         if (!f->buffer.empty() && offsetInBuffer >= 0 && offsetInBuffer < static_cast<long long>(f->buffer.size())) {
             const size_t n = std::min<size_t>(bytes - total, f->buffer.size() - static_cast<size_t>(offsetInBuffer));
             memcpy(out + total, f->buffer.data() + offsetInBuffer, n);
-            total += static_cast<UINT>(n);
+            total += static_cast<size_t>(n);
             f->pos += static_cast<long long>(n);
             continue;
         }
@@ -221,11 +288,11 @@ UINT _lread(HFILE h, void* buffer, UINT bytes)
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                return static_cast<UINT>(-1);
+                return -1;
             }
             if (n == 0)
                 break;
-            total += static_cast<UINT>(n);
+            total += static_cast<size_t>(n);
             f->pos += n;
             continue;
         }
@@ -236,13 +303,27 @@ UINT _lread(HFILE h, void* buffer, UINT bytes)
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                return static_cast<UINT>(-1);
+                return -1;
             break;
         }
         f->buffer.resize(static_cast<size_t>(n));
         f->bufferStart = f->pos;
     }
-    return total;
+    return static_cast<long>(total);
+}
+
+UINT _lread(HFILE h, void* buffer, UINT bytes)
+{
+    const long n = ReadHandle(h, buffer, bytes);
+    return n < 0 ? static_cast<UINT>(-1) : static_cast<UINT>(n);
+}
+
+// The same for more than 64 KB at a time.
+LONG _hread(HFILE h, void* buffer, LONG bytes)
+{
+    if (bytes < 0)
+        return -1;
+    return static_cast<LONG>(ReadHandle(h, buffer, static_cast<size_t>(bytes)));
 }
 
 // Writing 0 bytes cuts the file at the current position.
@@ -293,4 +374,84 @@ void KernelResetFiles()
     for (auto& [h, f] : files)
         close(f.fd);
     files.clear();
+}
+
+// Up to bytes from the position of one file to the position of another, in the kernel where
+// it can; both positions move on by the bytes copied. One write of the write seam.
+LONG _lcopy(HFILE from, HFILE to, LONG bytes)
+{
+    OpenedFile* source = Find(from);
+    OpenedFile* target = Find(to);
+    if (!source || !target || bytes < 0)
+        return -1;
+    Invalidate(*target);
+    const long n = KernelCopyAt(source->fd, source->pos, target->fd, target->pos, static_cast<size_t>(bytes));
+    if (n < 0)
+        return -1;
+    source->pos += n;
+    target->pos += n;
+    return static_cast<LONG>(n);
+}
+
+// Everything written through the handle reaches the disk before this returns.
+HFILE _lcommit(HFILE h)
+{
+    OpenedFile* f = Find(h);
+    if (!f || KernelWriteFaultDue())
+        return HFILE_ERROR;
+    return fsync(f->fd) == 0 ? 0 : HFILE_ERROR;
+}
+
+// The file from takes the name to, replacing the file of that name in one step: whoever
+// opens to afterwards gets the old file or the new one, never a mix. The folder is flushed
+// so that the new name survives a power cut.
+HFILE _lrename(LPCSTR from, LPCSTR to)
+{
+    if (!from || !*from || !to || !*to || KernelWriteFaultDue())
+        return HFILE_ERROR;
+    const std::string hostTo = Win16HostFileName(to);
+    if (rename(Win16HostFileName(from).c_str(), hostTo.c_str()) != 0)
+        return HFILE_ERROR;
+    std::string folder = hostTo;
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return 0;
+}
+
+// Opens an existing file and holds it for this program alone among those that open it so,
+// until it is closed: waits while another holds it, and when that one replaced the file
+// under the name meanwhile, holds the new file instead.
+HFILE _lopenlocked(LPCSTR path, INT16 readWrite)
+{
+    for (;;) {
+        int err = 0;
+        const HFILE h = Open(path, AccessFlags(static_cast<UINT>(readWrite)), 0, &err);
+        if (h == HFILE_ERROR)
+            return HFILE_ERROR;
+        OpenedFile* f = Find(h);
+        int rc;
+        do
+            rc = flock(f->fd, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        struct stat now {};
+        if (rc != 0) {
+            _lclose(h);
+            return HFILE_ERROR;
+        }
+        if (stat(Win16HostFileName(path).c_str(), &now) == 0 && now.st_dev == f->dev && now.st_ino == f->ino)
+            return h;
+        _lclose(h);   // replaced while we waited: the lock is on a file no longer named so
+    }
+}
+
+BOOL Win16SaveFile(LPCSTR path, const void* data, UINT bytes)
+{
+    if (!data && bytes)
+        return FALSE;
+    return Win16WriteFileAtomic(path, static_cast<const char*>(data), bytes) ? TRUE : FALSE;
 }

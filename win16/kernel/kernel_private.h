@@ -11,11 +11,22 @@
 // Returns the bytes written, or -1 with nothing written.
 long KernelWriteAt(int fd, const void* data, size_t size, long long offset);
 bool KernelTruncateAt(int fd, long long length);
+// Copies size bytes between two files in the kernel where it can (else by read and write);
+// the bytes copied, or -1 with nothing copied. Fewer at the end of the source.
+long KernelCopyAt(int from, long long fromOffset, int to, long long toOffset, size_t size);
+// For a change that is not a write of bytes (a flush, a rename): true when it is to fail.
+bool KernelWriteFaultDue();
 
 // The "Windows directory" (no trailing '/'), and a bare file name placed in it. Names that
 // contain a '/' are returned unchanged.
 std::string KernelWindowsDirectory();
 std::string KernelResolveProfilePath(const char* fileName);
+
+// The installed program's data folder (PREFIX/share/NAME), or "" when the program is not
+// installed; and the copy of an installed data file into the user's own folder, made when
+// that file is first opened there (true when the copy now exists).
+std::string KernelInstalledDataDirectory();
+bool KernelSeedProgramFile(const char* path);
 
 // The language code of the POSIX locale, as [intl] sLanguage would hold it.
 const char* KernelLocaleLanguage();

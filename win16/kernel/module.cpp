@@ -7,8 +7,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -99,10 +103,132 @@ INT16 LoadString(HINSTANCE hInst, UINT id, LPSTR buffer, INT16 cchMax)
     return CopyCut("", 0, buffer, cchMax);
 }
 
+namespace {
+
+std::string ProgramFile()
+{
+    return moduleRegistered && !modulePath.empty() ? modulePath : RealExecutable();
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The user's own data folder for the program: $XDG_DATA_HOME/NAME, else ~/.local/share/NAME.
+std::string UserDataDirectory(const std::string& name)
+{
+    const char* xdg = getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/" + name;
+    std::string home = getenv("HOME") ? getenv("HOME") : "";
+    if (home.empty())
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+            home = pw->pw_dir;
+    return home + "/.local/share/" + name;
+}
+
+bool MakeDirectories(const std::string& path)
+{
+    if (path.empty() || IsDirectory(path))
+        return true;
+    if (!MakeDirectories(DirectoryOf(path)))
+        return false;
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool IsHelpFile(const std::string& name)
+{
+    return name.size() > 4 && KernelEqualNoCase(name.c_str() + name.size() - 4, ".HLP");
+}
+
+} // namespace
+
+// An installed program lies in PREFIX/bin with its data in PREFIX/share/NAME, a folder its
+// users cannot write to. Where the platform kept a program's files beside it, each user
+// here gets a folder of their own: the module's file name lies in it.
+std::string KernelInstalledDataDirectory()
+{
+    const std::string program = ProgramFile();
+    const std::string bin = DirectoryOf(program);
+    if (NameOf(bin) != "bin")
+        return std::string();
+    const std::string data = DirectoryOf(bin) + "/share/" + NameOf(program);
+    return IsDirectory(data) ? data : std::string();
+}
+
+// A data file opened in the user's folder for the first time is copied there from the
+// installed data, so the user changes a copy of their own. Help files stay installed.
+bool KernelSeedProgramFile(const char* path)
+{
+    const std::string data = KernelInstalledDataDirectory();
+    if (data.empty() || !path)
+        return false;
+    const std::string wanted = path;
+    const std::string own = UserDataDirectory(NameOf(ProgramFile()));
+    if (DirectoryOf(wanted) != own || IsHelpFile(NameOf(wanted)))
+        return false;
+    const std::string source = data + "/" + NameOf(wanted);
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    std::string bytes;
+    char block[65536];
+    ssize_t n;
+    while ((n = read(in, block, sizeof block)) > 0)
+        bytes.append(block, static_cast<size_t>(n));
+    close(in);
+    if (n < 0 || !MakeDirectories(own))
+        return false;
+    return Win16WriteFileAtomic(wanted.c_str(), bytes.data(), bytes.size());
+}
+
+std::string Win16FindProgramFile(const char* name)
+{
+    if (!name || !*name)
+        return std::string();
+    const std::string base = NameOf(name);
+    const std::string folders[] = {DirectoryOf(RealExecutable()), DirectoryOf(ProgramFile()),
+                                   KernelInstalledDataDirectory()};
+    for (const std::string& folder : folders) {
+        if (folder.empty())
+            continue;
+        const std::string candidate = folder + "/" + base;
+        struct stat st {};
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return candidate;
+    }
+    return std::string();
+}
+
+// The name in the user's folder is a link to the installed program, so whoever starts the
+// module by its file name (the registration database, say) still starts the program.
 INT16 GetModuleFileName(HINSTANCE hInst, LPSTR buffer, INT16 cchMax)
 {
-    const std::string path = moduleRegistered && !modulePath.empty() ? modulePath : RealExecutable();
-    return CopyCut(path.data(), path.size(), buffer, cchMax);
+    std::string path = ProgramFile();
+    if (!KernelInstalledDataDirectory().empty()) {
+        const std::string own = UserDataDirectory(NameOf(path));
+        const std::string link = own + "/" + NameOf(path);
+        struct stat st {};
+        if (lstat(link.c_str(), &st) != 0 && MakeDirectories(own))
+            symlink(path.c_str(), link.c_str());
+        path = link;
+    }
+    const std::string name = Win16ProgramFileName(path.c_str());
+    return CopyCut(name.data(), name.size(), buffer, cchMax);
 }
 
 // The module's own name, with or without an extension or a directory; 0 for others.

@@ -1,5 +1,6 @@
-// Profile files with the INI rules of the platform. A file is read afresh on every call
-// (they are small), and written whole, atomically, with only the lines that change touched.
+// Profile files with the INI rules of the platform. A file read is kept, parsed, while its
+// size, inode and times stay the same, so that a change by anyone is seen at the next call;
+// a file is written whole, atomically, with only the lines that change touched.
 #include "win16/kernel/kernel_private.h"
 
 #include <algorithm>
@@ -8,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -157,15 +160,98 @@ INT16 CopyValue(const std::string& value, LPSTR buffer, INT16 cchMax)
     return static_cast<INT16>(n);
 }
 
+// A file as read, with each line parsed, and what identified the file then.
+struct KeptProfile {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime {};
+    timespec ctime {};
+    std::vector<ProfileLine> lines;
+    std::vector<Parsed> parsed;
+};
+
+std::map<std::string, KeptProfile> readFiles;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// A file changed within the last moments may change again within the same tick of the file
+// system's clock, unseen by its times: such a file is read again the next time.
+bool SettledSince(const timespec& changed)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long ageMs = (now.tv_sec - changed.tv_sec) * 1000LL + (now.tv_nsec - changed.tv_nsec) / 1000000;
+    return ageMs >= 100;
+}
+
+// The file's parsed lines: those kept, while the file is the one they were read from; else
+// read now. Null when the file exists but cannot be read; a missing file has no lines.
+const KeptProfile* LoadParsed(const std::string& path)
+{
+    static const KeptProfile none;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        readFiles.erase(path);
+        return errno == ENOENT ? &none : nullptr;
+    }
+    auto kept = readFiles.find(path);
+    if (kept != readFiles.end() && kept->second.dev == st.st_dev && kept->second.ino == st.st_ino
+        && kept->second.size == st.st_size && SameTime(kept->second.mtime, st.st_mtim)
+        && SameTime(kept->second.ctime, st.st_ctim))
+        return &kept->second;
+    if (kept != readFiles.end())
+        readFiles.erase(kept);
+    KeptProfile file;
+    if (!Load(path, &file.lines))
+        return nullptr;
+    for (const ProfileLine& l : file.lines)
+        file.parsed.push_back(Parse(l.text));
+    file.dev = st.st_dev;
+    file.ino = st.st_ino;
+    file.size = st.st_size;
+    file.mtime = st.st_mtim;
+    file.ctime = st.st_ctim;
+    // Kept only when it did not change while it was read, nor just before.
+    struct stat after {};
+    const bool keep = stat(path.c_str(), &after) == 0 && after.st_ino == st.st_ino && after.st_size == st.st_size
+                      && SameTime(after.st_mtim, st.st_mtim) && SameTime(after.st_ctim, st.st_ctim)
+                      && SettledSince(st.st_mtim) && SettledSince(st.st_ctim);
+    static KeptProfile once;
+    if (!keep) {
+        once = std::move(file);
+        return &once;
+    }
+    if (readFiles.size() >= 8)
+        readFiles.clear();
+    return &(readFiles[path] = std::move(file));
+}
+
+// The first section of that name among parsed lines: [header, end) as FindSection has it.
+bool FindParsedSection(const std::vector<Parsed>& parsed, const char* section, size_t* header, size_t* end)
+{
+    for (size_t i = 0; i < parsed.size(); ++i) {
+        if (parsed[i].kind != LineKind::Section || !SameName(parsed[i].name, section))
+            continue;
+        size_t j = i + 1;
+        while (j < parsed.size() && parsed[j].kind != LineKind::Section)
+            ++j;
+        *header = i;
+        *end = j;
+        return true;
+    }
+    return false;
+}
+
 // Looks a key up; false when the file, section or key is missing.
 bool Lookup(const std::string& path, const char* section, const char* key, std::string* value)
 {
-    std::vector<ProfileLine> lines;
+    const KeptProfile* file = LoadParsed(path);
     size_t header = 0, end = 0;
-    if (!Load(path, &lines) || !FindSection(lines, section, &header, &end))
+    if (!file || !FindParsedSection(file->parsed, section, &header, &end))
         return false;
     for (size_t i = header + 1; i < end; ++i) {
-        const Parsed p = Parse(lines[i].text);
+        const Parsed& p = file->parsed[i];
         if (p.kind == LineKind::Key && SameName(p.name, key)) {
             *value = p.value;
             return true;
@@ -178,22 +264,20 @@ INT16 ReadProfile(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR de
                   INT16 cchMax, const char* fallback)
 {
     if (!section) {   // the names of every section
-        std::vector<ProfileLine> lines;
         std::vector<std::string> names;
-        if (Load(path, &lines))
-            for (const ProfileLine& l : lines)
-                if (const Parsed p = Parse(l.text); p.kind == LineKind::Section)
+        if (const KeptProfile* file = LoadParsed(path))
+            for (const Parsed& p : file->parsed)
+                if (p.kind == LineKind::Section)
                     names.push_back(p.name);
         return CopyList(names, buffer, cchMax);
     }
     if (!key) {   // the keys of the section
-        std::vector<ProfileLine> lines;
         std::vector<std::string> names;
         size_t header = 0, end = 0;
-        if (Load(path, &lines) && FindSection(lines, section, &header, &end))
+        if (const KeptProfile* file = LoadParsed(path); file && FindParsedSection(file->parsed, section, &header, &end))
             for (size_t i = header + 1; i < end; ++i)
-                if (const Parsed p = Parse(lines[i].text); p.kind == LineKind::Key)
-                    names.push_back(p.name);
+                if (file->parsed[i].kind == LineKind::Key)
+                    names.push_back(file->parsed[i].name);
         return CopyList(names, buffer, cchMax);
     }
     std::string value;
@@ -267,6 +351,7 @@ BOOL WriteProfile(const char* fileName, LPCSTR section, LPCSTR key, LPCSTR value
         std::error_code ec;
         std::filesystem::create_directories(KernelWindowsDirectory(), ec);
     }
+    readFiles.erase(path);
     return Win16WriteFileAtomic(path.c_str(), bytes.data(), bytes.size()) ? TRUE : FALSE;
 }
 

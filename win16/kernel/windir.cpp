@@ -53,19 +53,21 @@ std::string KernelWindowsDirectory()
     return WithoutTrailingSlashes(home) + "/.config/pelm";
 }
 
+// The folder comes from the environment and is the file system's already; the program's name
+// is converted.
 std::string KernelResolveProfilePath(const char* fileName)
 {
     if (!fileName)
         return std::string();
     if (strchr(fileName, '/'))
-        return fileName;
-    return KernelWindowsDirectory() + "/" + fileName;
+        return Win16HostFileName(fileName);
+    return KernelWindowsDirectory() + "/" + Win16HostFileName(fileName);
 }
 
 // Like the platform: the length copied, or, when the buffer is too small, the size needed.
 UINT GetWindowsDirectory(LPSTR buffer, UINT cchMax)
 {
-    const std::string dir = KernelWindowsDirectory();
+    const std::string dir = Win16ProgramFileName(KernelWindowsDirectory().c_str());
     if (dir.size() + 1 > cchMax || !buffer)
         return static_cast<UINT>(dir.size() + 1);
     memcpy(buffer, dir.c_str(), dir.size() + 1);

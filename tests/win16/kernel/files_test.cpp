@@ -3,8 +3,13 @@
 #include "kernel_fixture.h"
 #include "win16/internal.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -113,15 +118,82 @@ TEST_F(FilesTest, FoldersAreNotFiles)
     EXPECT_EQ(Win16TestOpenFileCount(), 0);
 }
 
-TEST_F(FilesTest, NamesGoToTheOsByteForByte)
+// The program's names are Windows-1252; on the disk they are UTF-8. A name that is valid UTF-8
+// already (from the command line, or typed into a settings file) is used as it is.
+TEST_F(FilesTest, NamesAreWindows1252InTheProgramAndUtf8OnTheDisk)
 {
-    const std::string name = Path("Caf\xE9 Quotes.DAT");
-    const HFILE h = _lcreat(name.c_str(), 0);
-    ASSERT_NE(h, HFILE_ERROR);
-    EXPECT_EQ(Write(h, "x"), 1u);
-    _lclose(h);
-    EXPECT_EQ(ReadFile(name), "x");
-    EXPECT_EQ(Listing(Dir()), "Caf\xE9 Quotes.DAT win");
+    struct Case {
+        const char* program;
+        const char* disk;
+    };
+    const Case cases[] = {
+        {"Caf\xE9 Quotes.DAT", "Caf\xC3\xA9 Quotes.DAT"},
+        {"\x80uro \x93x\x94.txt", "\xE2\x82\xACuro \xE2\x80\x9Cx\xE2\x80\x9D.txt"},
+        {"Caf\xC3\xA9 2.DAT", "Caf\xC3\xA9 2.DAT"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.DAT", "\xE6\x97\xA5\xE6\x9C\xAC.DAT"},
+        {"plain.txt", "plain.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disk);
+        const HFILE h = _lcreat(Path(c.program).c_str(), 0);
+        ASSERT_NE(h, HFILE_ERROR);
+        EXPECT_EQ(Write(h, "x"), 1u);
+        _lclose(h);
+        EXPECT_EQ(ReadFile(Path(c.disk)), "x");
+
+        OFSTRUCT ofs {};
+        const HFILE again = OpenFile(Path(c.program).c_str(), &ofs, OF_READ);
+        ASSERT_NE(again, HFILE_ERROR);
+        EXPECT_EQ(Read(again, 10), "x");
+        _lclose(again);
+        EXPECT_EQ(std::string(ofs.szPathName), Path(c.program));
+        EXPECT_EQ(OpenFile(Path(c.program).c_str(), &ofs, OF_DELETE), 1);
+        EXPECT_FALSE(Exists(Path(c.disk)));
+    }
+    EXPECT_EQ(Listing(Dir()), "win");
+}
+
+// Names from the file system come back in Windows-1252 where they can, and as they are where
+// they cannot: either way the same name goes back to the same file.
+TEST_F(FilesTest, NamesFromTheFileSystemComeBackAsTheyCan)
+{
+    struct Case {
+        const char* host;
+        const char* program;
+    };
+    const Case cases[] = {
+        {"/home/ana/Caf\xC3\xA9/", "/home/ana/Caf\xE9/"},
+        {"\xE2\x82\xAC \xC5\x93", "\x80 \x9C"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},   // no place in Windows-1252
+        {"\xC3\x83\xC2\xBC", "\xC3\x83\xC2\xBC"},                   // in 1252 it would read as UTF-8
+        {"\xC2\x80", "\xC2\x80"},                                   // U+0080 has no place
+        {"plain/", "plain/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(Win16ProgramFileName(c.host), c.program);
+        EXPECT_EQ(Win16HostFileName(Win16ProgramFileName(c.host).c_str()), c.host);
+    }
+    // A name on the disk that is not UTF-8 comes back as it is; as a program's name it reads
+    // as Windows-1252, so it cannot lead back to that file.
+    EXPECT_EQ(Win16ProgramFileName("bad\xFF"), "bad\xFF");
+    EXPECT_EQ(Win16HostFileName("bad\xFF"), "bad\xC3\xBF");
+}
+
+TEST_F(FilesTest, Utf8IsRecognisedStrictly)
+{
+    struct Case {
+        const char* text;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", true}, {"abc", true}, {"\xC3\xA9", true}, {"\xF0\x9F\x98\x80", true}, {"\xEF\xBF\xBF", true},
+        {"\xE9", false}, {"\xC3", false}, {"\xC3\x41", false}, {"\xC0\xAF", false},         // overlong
+        {"\xE0\x80\xAF", false}, {"\xED\xA0\x80", false},                               // surrogate
+        {"\xF4\x90\x80\x80", false}, {"\xF8\x88\x80\x80\x80", false}, {"\x80", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Win16IsUtf8(c.text, strlen(c.text)), c.utf8) << ::testing::PrintToString(c.text);
 }
 
 TEST_F(FilesTest, ReadWriteSeekAndTruncate)
@@ -205,6 +277,38 @@ TEST_F(FilesTest, BadHandles)
     EXPECT_EQ(_lclose(h), 0);
     EXPECT_EQ(_lclose(h), HFILE_ERROR) << "closed twice";
     EXPECT_EQ(_lread(h, buf, 4), kError);
+}
+
+// _hread reads more than _lread's 64 KB at once, from wherever the read-ahead stands, and
+// sees what any handle wrote before it.
+TEST_F(FilesTest, HugeReads)
+{
+    std::string contents;
+    for (int i = 0; contents.size() < 300000; ++i)
+        contents += std::to_string(i * 7919) + ',';
+    WriteFile(Path("f"), contents);
+    const HFILE h = _lopen(Path("f").c_str(), READ_WRITE);
+    ASSERT_NE(h, HFILE_ERROR);
+    std::string buffer(contents.size() + 10, '\0');
+    EXPECT_EQ(Read(h, 10), contents.substr(0, 10));   // the read-ahead now holds the start
+    EXPECT_EQ(_hread(h, buffer.data(), 200000), 200000);
+    EXPECT_EQ(buffer.substr(0, 200000), contents.substr(10, 200000));
+    EXPECT_EQ(_llseek(h, 0, 1), 200010);
+    const LONG rest = LONG(contents.size()) - 200010;
+    EXPECT_EQ(_hread(h, buffer.data(), 150000), rest) << "stops at the end";
+    EXPECT_EQ(buffer.substr(0, size_t(rest)), contents.substr(200010));
+    EXPECT_EQ(_hread(h, buffer.data(), 100), 0);
+
+    ASSERT_EQ(_llseek(h, 70000, 0), 70000);
+    EXPECT_EQ(Write(h, "WRITTEN"), 7u);
+    ASSERT_EQ(_llseek(h, 69990, 0), 69990);
+    ASSERT_EQ(_hread(h, buffer.data(), 100000), 100000);
+    EXPECT_EQ(buffer.substr(10, 7), "WRITTEN");
+    EXPECT_EQ(buffer.substr(17, 50), contents.substr(70007, 50));
+
+    EXPECT_EQ(_hread(h, buffer.data(), -1), -1);
+    EXPECT_EQ(_hread(42, buffer.data(), 10), -1);
+    _lclose(h);
 }
 
 TEST_F(FilesTest, BufferedReadsMatchTheFileByteByByte)
@@ -313,6 +417,124 @@ TEST_F(FilesTest, ResetClosesEveryFileAndDisarmsTheSeam)
     const HFILE h = _lcreat(Path("c").c_str(), 0);
     EXPECT_EQ(Write(h, "ok"), 2u);
     _lclose(h);
+}
+
+// A full disk: the write where it fills and every later one fail with nothing written, until
+// the seam is turned off; a cut to a shorter length still works.
+TEST_F(FilesTest, WriteSeamFillsTheDisk)
+{
+    const HFILE h = _lcreat(Path("f").c_str(), 0);
+    const UINT before = Win16TestWriteCount();
+    Win16TestFillDisk(2);
+    EXPECT_EQ(Write(h, "abcd"), 4u);
+    EXPECT_EQ(Write(h, "efgh"), kError);
+    EXPECT_EQ(Write(h, "ijkl"), kError);
+    EXPECT_EQ(_lcommit(h), HFILE_ERROR);
+    _llseek(h, 2, 0);
+    EXPECT_EQ(_lwrite(h, "", 0), 0u);   // shorter: allowed
+    EXPECT_EQ(ReadFile(Path("f")), "ab");
+    _llseek(h, 6, 0);
+    EXPECT_EQ(_lwrite(h, "", 0), kError);   // longer: no room
+    EXPECT_EQ(Win16TestWriteCount() - before, 6u);
+    Win16TestFailWrite(0);
+    EXPECT_EQ(Write(h, "mn"), 2u);
+    _lclose(h);
+}
+
+// _lcopy: from each handle's position, both move on, fewer at the end of the source, reads
+// through either handle coherent; one write of the seam per call.
+TEST_F(FilesTest, CopyBetweenHandles)
+{
+    struct Case {
+        const char* what;
+        LONG from;            // source position
+        LONG bytes;
+        INT16 failNth;        // 0: none
+        UINT shortBy;
+        LONG result;
+        const char* target;   // afterwards; it held "XYZ" with its position at 1
+    };
+    const Case cases[] = {
+        {"middle", 2, 3, 0, 0, 3, "X234"},
+        {"past the end", 7, 10, 0, 0, 3, "X789"},
+        {"at the end", 10, 5, 0, 0, 0, "XYZ"},
+        {"nothing", 0, 0, 0, 0, 0, "XYZ"},
+        {"large", 0, 10, 0, 0, 10, "X0123456789"},
+        {"fails", 0, 5, 1, 0, -1, "XYZ"},
+        {"short", 0, 5, 1, 2, 3, "X012"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Path("src"), "0123456789");
+        WriteFile(Path("dst"), "XYZ");
+        const HFILE src = _lopen(Path("src").c_str(), READ);
+        const HFILE dst = _lopen(Path("dst").c_str(), READ_WRITE);
+        char scratch[4];
+        _lread(dst, scratch, 3);   // a read-ahead that the copy must drop
+        _llseek(src, c.from, 0);
+        _llseek(dst, 1, 0);
+        Win16TestFailWrite(c.failNth, c.shortBy);
+        EXPECT_EQ(_lcopy(src, dst, c.bytes), c.result) << c.what;
+        Win16TestFailWrite(0);
+        const LONG moved = c.result > 0 ? c.result : 0;
+        EXPECT_EQ(_llseek(src, 0, 1), c.from + moved) << c.what;
+        EXPECT_EQ(_llseek(dst, 0, 1), 1 + moved) << c.what;
+        _llseek(dst, 0, 0);
+        EXPECT_EQ(Read(dst, 64), c.target) << c.what;
+        _lclose(src);
+        _lclose(dst);
+    }
+    EXPECT_EQ(_lcopy(HFILE(99), HFILE(98), 1), -1);
+}
+
+TEST_F(FilesTest, RenameReplacesInOneStepAndCommitFlushes)
+{
+    WriteFile(Path("old"), "old file");
+    const HFILE h = _lcreat(Path("new").c_str(), 0);
+    Write(h, "new file");
+    EXPECT_EQ(_lcommit(h), 0);
+    _lclose(h);
+    EXPECT_EQ(_lcommit(h), HFILE_ERROR);   // no longer open
+
+    Win16TestFailWrite(1);
+    EXPECT_EQ(_lrename(Path("new").c_str(), Path("old").c_str()), HFILE_ERROR);
+    EXPECT_EQ(ReadFile(Path("old")), "old file");
+    EXPECT_EQ(_lrename(Path("new").c_str(), Path("old").c_str()), 0);
+    EXPECT_EQ(ReadFile(Path("old")), "new file");
+    EXPECT_EQ(access(Path("new").c_str(), F_OK), -1);
+    EXPECT_EQ(_lrename(Path("missing").c_str(), Path("old").c_str()), HFILE_ERROR);
+    EXPECT_EQ(_lrename("", Path("old").c_str()), HFILE_ERROR);
+    EXPECT_EQ(ReadFile(Path("old")), "new file");
+}
+
+// _lopenlocked waits for another holder, and when that one replaced the file under the name
+// meanwhile, it holds the new file.
+TEST_F(FilesTest, OpenLockedWaitsAndFollowsAReplacedFile)
+{
+    EXPECT_EQ(_lopenlocked(Path("missing").c_str(), READ_WRITE), HFILE_ERROR);
+    WriteFile(Path("q"), "before");
+    const int other = open(Path("q").c_str(), O_RDWR);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    std::atomic<HFILE> got {HFILE_ERROR};
+    std::atomic<bool> done {false};
+    std::thread waiter([&] {
+        got = _lopenlocked(Path("q").c_str(), READ_WRITE);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(done);
+    WriteFile(Path("q.new"), "after");
+    ASSERT_EQ(rename(Path("q.new").c_str(), Path("q").c_str()), 0);
+    flock(other, LOCK_UN);
+    close(other);
+    waiter.join();
+    ASSERT_NE(got, HFILE_ERROR);
+    EXPECT_EQ(Read(got, 64), "after");
+    // Held: another opener cannot take it until it is closed.
+    const int third = open(Path("q").c_str(), O_RDWR);
+    EXPECT_NE(flock(third, LOCK_EX | LOCK_NB), 0);
+    _lclose(got);
+    EXPECT_EQ(flock(third, LOCK_EX | LOCK_NB), 0);
+    close(third);
 }
 
 TEST_F(FilesTest, ReadOnlyAttributeMakesAReadOnlyFile)

@@ -108,6 +108,14 @@ TEST_F(ModulesTest, ModuleFileNameIsTheRegisteredPathCutToTheBuffer)
     EXPECT_EQ(small[5], 'x');
 }
 
+TEST_F(ModulesTest, ModuleFileNameComesBackInWindows1252)
+{
+    Win16RegisterModule(&KernelTestModule, Path("Caf\xC3\xA9/kerneltest").c_str());
+    char buf[300];
+    GetModuleFileName(hInstance, buf, sizeof buf);
+    EXPECT_EQ(std::string(buf), Path("Caf\xE9/kerneltest"));
+}
+
 TEST_F(ModulesTest, ModuleFileNameWithoutARegisteredPathIsTheRealExecutable)
 {
     Win16RegisterModule(&KernelTestModule, nullptr);

@@ -3,6 +3,8 @@
 #include "kernel_fixture.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,6 +196,65 @@ TEST_F(ProfileTest, WrittenValuesReadBack)
     char buf[64];
     EXPECT_EQ(GetPrivateProfileString("pelm", "colors", "", buf, sizeof buf, ini.c_str()), 5);
     EXPECT_STREQ(buf, "0,0,0");
+}
+
+// The same inode given new bytes, as an editor that writes in place does.
+void RewriteInPlace(const std::string& path, const char* bytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, bytes, strlen(bytes)), ssize_t(strlen(bytes)));
+    close(fd);
+}
+
+// A file read is kept while it stays the same file; every way of changing it is seen by the
+// next read, also a change of the same size within the same tick of the file system's clock.
+TEST_F(ProfileTest, EveryChangeToAReadFileIsSeenByTheNextRead)
+{
+    struct Change {
+        const char* name;
+        bool settle;                 // the first read comes long after the file was written
+        void (*change)(const std::string& path);
+        const char* expected;
+    };
+    const Change changes[] = {
+        {"same size in place", true, [](const std::string& p) { RewriteInPlace(p, "[Pelm]\r\nKey=bbb\r\n"); }, "bbb"},
+        {"same size in place at once", false, [](const std::string& p) { RewriteInPlace(p, "[Pelm]\r\nKey=bbb\r\n"); }, "bbb"},
+        {"same size, old times put back", true,
+         [](const std::string& p) {
+             struct stat before {};
+             stat(p.c_str(), &before);
+             RewriteInPlace(p, "[Pelm]\r\nKey=ccc\r\n");
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             utimensat(AT_FDCWD, p.c_str(), times, 0);
+         },
+         "ccc"},
+        {"replaced by another file", true,
+         [](const std::string& p) {
+             WriteFile(p + ".new", "[Pelm]\r\nKey=ddd\r\n");
+             rename((p + ".new").c_str(), p.c_str());
+         },
+         "ddd"},
+        {"grown", true, [](const std::string& p) { RewriteInPlace(p, "[Pelm]\r\nKey=longer\r\n"); }, "longer"},
+        {"removed", true, [](const std::string& p) { unlink(p.c_str()); }, "default"},
+        {"written by the program", true,
+         [](const std::string& p) { WritePrivateProfileString("Pelm", "Key", "eee", p.c_str()); }, "eee"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        WriteFile(ini, "[Pelm]\r\nKey=aaa\r\n");
+        if (c.settle)
+            usleep(150 * 1000);
+        char buf[64];
+        GetPrivateProfileString("Pelm", "Key", "default", buf, sizeof buf, ini.c_str());
+        EXPECT_STREQ(buf, "aaa");
+        GetPrivateProfileString("Pelm", "Key", "default", buf, sizeof buf, ini.c_str());
+        EXPECT_STREQ(buf, "aaa");
+        c.change(ini);
+        GetPrivateProfileString("Pelm", "Key", "default", buf, sizeof buf, ini.c_str());
+        EXPECT_STREQ(buf, c.expected);
+        EXPECT_EQ(GetPrivateProfileInt("Pelm", "Key", 7, ini.c_str()), c.expected == std::string("default") ? 7u : 0u);
+    }
 }
 
 TEST_F(ProfileTest, LastLineWithoutLineEndGetsOneBeforeAnAddition)
@@ -394,6 +455,37 @@ TEST_F(ProfileTest, LanguageComesFromWinIniElseTheLocale)
     EXPECT_STREQ(buf, "GER") << "returned as written";
     GetProfileString("intl", "sCountry", "United States", buf, sizeof buf);
     EXPECT_STREQ(buf, "United States") << "other keys keep their default";
+}
+
+} // namespace
+
+namespace {
+
+class ProfileLeftoverTest : public KernelTest {};
+
+// A save killed between its temporary file and the rename leaves "PELM.INI.XXXXXX" behind. The
+// next save removes such leftovers of its own file, but not a temporary file that a running
+// save holds, nor anything that is not one of its own.
+TEST_F(ProfileLeftoverTest, ASaveRemovesTheLeftoversOfKilledSaves)
+{
+    for (const char* name : {"PELM.INI.a1B2c3", "PELM.INI.zzzzzz", "PELM.INI.held00", "PELM.INI.bak",
+                             "PELM.INI.a1B2c", "PELM.INI.a1B2c3d", "WIN.INI.a1B2c3", "XPELM.INI.a1B2c3"})
+        WriteFile(WinDir() + name, "leftover");
+    const int held = open((WinDir() + "PELM.INI.held00").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);   // a save of another copy, still running
+
+    ASSERT_TRUE(WritePrivateProfileString("Pelm", "Options", "5", "PELM.INI"));
+    EXPECT_EQ(Listing(WinDir()), "PELM.INI PELM.INI.a1B2c PELM.INI.a1B2c3d PELM.INI.bak PELM.INI.held00 "
+                                 "WIN.INI.a1B2c3 XPELM.INI.a1B2c3");
+    close(held);
+
+    ASSERT_TRUE(WritePrivateProfileString("Pelm", "Options", "6", "PELM.INI"));
+    EXPECT_EQ(Listing(WinDir()), "PELM.INI PELM.INI.a1B2c PELM.INI.a1B2c3d PELM.INI.bak "
+                                 "WIN.INI.a1B2c3 XPELM.INI.a1B2c3");
+    char value[16];
+    GetPrivateProfileString("Pelm", "Options", "", value, sizeof value, "PELM.INI");
+    EXPECT_STREQ(value, "6");
 }
 
 } // namespace

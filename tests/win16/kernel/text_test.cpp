@@ -97,6 +97,28 @@ TEST_F(TextTest, OemConversionWorksInPlaceAndRoundTripsSharedLetters)
     EXPECT_STREQ(path, "C:\\Z\x81rich\\Fran\x87ois\\");
 }
 
+// A folder typed into the settings file with an ordinary editor is UTF-8; code page 437 is
+// still understood where the text is not UTF-8.
+TEST_F(TextTest, OemToAnsiTakesUtf8TextAsSuch)
+{
+    struct Case {
+        const char* oem;
+        const char* ansi;
+    };
+    const Case cases[] = {
+        {"/home/ana/Z\xC3\xBCrich f\xC3\xBCr mich/", "/home/ana/Z\xFCrich f\xFCr mich/"},
+        {"/home/ana/Z\x81rich/", "/home/ana/Z\xFCrich/"},
+        {"/home/ana/\xE6\x97\xA5\xE6\x9C\xAC/", "/home/ana/\xE6\x97\xA5\xE6\x9C\xAC/"},
+        {"C:\\PELM\\", "C:\\PELM\\"},
+    };
+    for (const Case& c : cases) {
+        char buffer[128];
+        strcpy(buffer, c.oem);
+        OemToAnsi(buffer, buffer);
+        EXPECT_STREQ(buffer, c.ansi);
+    }
+}
+
 TEST_F(TextTest, AnsiCaseMapping)
 {
     char s[] = "abc xyz \xE0\xE9\xFE \xF7 \xDF \x9A\x9C\x9E\xFF 123";

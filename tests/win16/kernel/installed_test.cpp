@@ -1,0 +1,88 @@
+// An installed program (PREFIX/bin/NAME with PREFIX/share/NAME): its module file lies in the
+// user's own data folder, where data files are copied from the installed ones when first opened.
+#include "kernel_fixture.h"
+#include "win16/internal.h"
+
+#include <filesystem>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class InstalledTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        data.emplace("XDG_DATA_HOME", (Dir() + "home").c_str());
+        fs::create_directories(Dir() + "usr/bin");
+        fs::create_directories(Dir() + "usr/share/prog");
+        WriteFile(Dir() + "usr/bin/prog", "#!/bin/sh\n");
+        WriteFile(Dir() + "usr/share/prog/DATA.DAT", "bundled\r\n");
+        WriteFile(Dir() + "usr/share/prog/PROG.HLP", "<html></html>");
+        chmod((Dir() + "usr/share/prog/DATA.DAT").c_str(), 0444);
+        Win16RegisterModule(&KernelTestModule, (Dir() + "usr/bin/prog").c_str());
+    }
+    std::string Own() const { return Dir() + "home/prog/"; }
+    std::optional<ScopedEnv> data;
+};
+
+std::string ModuleFileName()
+{
+    char buffer[512];
+    GetModuleFileName(0, buffer, sizeof buffer);
+    return buffer;
+}
+
+TEST_F(InstalledTest, TheModuleLiesInTheUsersFolderAndLinksToTheProgram)
+{
+    EXPECT_EQ(ModuleFileName(), Own() + "prog");
+    EXPECT_EQ(fs::read_symlink(Own() + "prog"), fs::path(Dir() + "usr/bin/prog"));
+    EXPECT_EQ(Win16FindProgramFile("PROG.HLP"), Dir() + "usr/share/prog/PROG.HLP");
+}
+
+TEST_F(InstalledTest, ADataFileIsCopiedWhenFirstOpenedAndTheCopyIsTheUsers)
+{
+    OFSTRUCT ofs;
+    const std::string own = Own() + "DATA.DAT";
+    EXPECT_FALSE(Exists(own));
+    HFILE h = OpenFile(own.c_str(), &ofs, OF_READWRITE);
+    ASSERT_NE(h, HFILE_ERROR);
+    _llseek(h, 0, 2);
+    EXPECT_EQ(_lwrite(h, "mine\r\n", 6), 6u);
+    _lclose(h);
+    EXPECT_EQ(ReadFile(own), "bundled\r\nmine\r\n");
+    EXPECT_EQ(ReadFile(Dir() + "usr/share/prog/DATA.DAT"), "bundled\r\n");
+
+    // Opened again, the user's copy stays; files that were never installed stay missing;
+    // help files are read where they were installed.
+    h = OpenFile(own.c_str(), &ofs, OF_READ);
+    ASSERT_NE(h, HFILE_ERROR);
+    _lclose(h);
+    EXPECT_EQ(ReadFile(own), "bundled\r\nmine\r\n");
+    EXPECT_EQ(OpenFile((Own() + "OTHER.ADD").c_str(), &ofs, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(OpenFile((Own() + "PROG.HLP").c_str(), &ofs, OF_READ), HFILE_ERROR);
+    // Outside the user's folder nothing is copied.
+    EXPECT_EQ(OpenFile((Dir() + "DATA.DAT").c_str(), &ofs, OF_READ), HFILE_ERROR);
+}
+
+TEST_F(InstalledTest, AProgramOutsideAnInstallTreeIsItself)
+{
+    struct Row { const char* program; bool installed; };
+    const Row rows[] = {
+        {"usr/bin/prog", true},
+        {"usr/sbin/prog", false},    // not in a bin folder
+        {"usr/bin/other", false},    // no share/other
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.program);
+        Win16RegisterModule(&KernelTestModule, (Dir() + r.program).c_str());
+        EXPECT_EQ(ModuleFileName(), r.installed ? Own() + "prog" : Dir() + r.program);
+    }
+}
+
+} // namespace
