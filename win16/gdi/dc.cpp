@@ -209,12 +209,13 @@ BOOL RestoreDC(HDC hdc, INT16 saved)
 
 INT16 GetDeviceCaps(HDC hdc, INT16 index)
 {
-    if (!GdiFindDC(hdc))
+    GdiDC* dc = GdiFindDC(hdc);
+    if (!dc)
         return 0;
     auto mm = [](int pixels) { return INT16((pixels * 254 + logPixels * 5) / (logPixels * 10)); };
     switch (index) {
     case DRIVERVERSION: return 0x030A;
-    case TECHNOLOGY: return DT_RASDISPLAY;
+    case TECHNOLOGY: return dc->kind == DcKind::Metafile ? DT_METAFILE : DT_RASDISPLAY;
     case HORZSIZE: return mm(screenWidth);
     case VERTSIZE: return mm(screenHeight);
     case HORZRES: return screenWidth;

@@ -47,6 +47,18 @@ const FaceRule classicFaces[] = {
     {"Fixedsys", "Liberation Mono"},
 };
 
+}  // namespace
+
+std::vector<QByteArray> GdiClassicFaceNames()
+{
+    std::vector<QByteArray> names;
+    for (const FaceRule& rule : classicFaces)
+        names.emplace_back(rule.face);
+    return names;
+}
+
+namespace {
+
 // The installed family of that name (in its own spelling), or an empty string.
 QString InstalledFamily(const QString& name)
 {
@@ -282,7 +294,8 @@ QFont GdiQFont(HFONT h)
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm)
 {
     GdiDC* dc = GdiFindDC(hdc);
-    if (!dc || !tm)
+    // A metafile has no font realised until it is played.
+    if (!dc || !tm || dc->kind == DcKind::Metafile)
         return FALSE;
     const LOGFONT& lf = GdiCurrentLogFont(*dc);
     *tm = TEXTMETRIC{};

@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QImage>
 
+#include <vector>
+
 // A device context drawing into a QImage (a window's backing store or a memory bitmap).
 // origin: where the context's (0,0) lies in the image (a child window's offset);
 // clip: the part of the image it may touch, in image pixels.
@@ -14,6 +16,7 @@ void GdiDeleteSurfaceDC(HDC hdc);          // releases the context (ReleaseDC/En
 void GdiSetSurfaceClip(HDC hdc, const QRect& clip);
 QFont GdiSystemFont();                     // the font USER draws captions, menus and controls with
 QFont GdiQFont(HFONT font);                // the Qt font behind a font handle (for controls)
+std::vector<QByteArray> GdiClassicFaceNames();   // the classic faces that map to installed families
 
 // The screen size GetDeviceCaps reports (HORZRES/VERTRES); 1024x768 until USER sets it.
 void GdiSetScreenSize(INT16 w, INT16 h);

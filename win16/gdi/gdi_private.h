@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-enum class GdiKind { Pen, Brush, Font, Bitmap, Palette, Icon };
+enum class GdiKind { Pen, Brush, Font, Bitmap, Palette, Icon, Metafile };
 
 // A font made real at one device height: per-byte glyphs and integer advances, as the
 // platform's character width table, so measuring and drawing agree to the pixel.
@@ -41,6 +41,8 @@ struct GdiObject {
     QImage image;
     bool mono = false;
     HDC selectedIn = 0;           // a bitmap lives in one memory DC at a time
+    // Metafiles: the whole file image, header first
+    QByteArray wmf;
 };
 
 struct DcState {
@@ -58,7 +60,7 @@ struct DcState {
     POINT pos{0, 0};
 };
 
-enum class DcKind { Surface, Memory, Display };
+enum class DcKind { Surface, Memory, Display, Metafile };
 
 class GdiDevice;
 
@@ -106,6 +108,7 @@ public:
 // The raster device: paints into a QImage that it may or may not own.
 std::unique_ptr<GdiDevice> GdiMakeRasterDevice(QImage* image, QPoint origin, const QRect& clip, bool mono);
 // Retargets a raster device (a memory DC's selected bitmap, a window's new clip).
+void GdiRasterReset();   // the short cuts back on
 void GdiRetargetRaster(GdiDevice* device, QImage* image, QPoint origin, const QRect& clip, bool mono);
 void GdiSetRasterClip(GdiDevice* device, const QRect& clip);
 
@@ -116,6 +119,7 @@ GdiDC* GdiFindDC(HDC h);
 HANDLE GdiNewHandle();                 // unique across objects and DCs
 HGDIOBJ GdiAddObject(std::unique_ptr<GdiObject> obj);
 HDC GdiAddDC(std::unique_ptr<GdiDC> dc);
+void GdiRemoveObject(HGDIOBJ h);       // no questions asked: the caller has checked
 void GdiRemoveDC(HDC h);
 void GdiRetain(HGDIOBJ h);
 void GdiRelease(HGDIOBJ h);
@@ -159,3 +163,13 @@ const LOGFONT& GdiCurrentLogFont(const GdiDC& dc);
 QRgb GdiToRgb(COLORREF c);
 COLORREF GdiFromRgb(QRgb p);
 COLORREF GdiMonoColour(COLORREF c);    // the nearer of black and white
+
+// Metafiles (metafile_record.cpp, metafile_play.cpp)
+// SelectObject on a metafile DC: writes the object down (once) and selects it by its index.
+HGDIOBJ GdiRecordSelect(GdiDC& dc, HGDIOBJ h);
+// An object is being deleted: every open metafile that holds it frees its index.
+void GdiRecordForget(HGDIOBJ h);
+// A new metafile handle holding these bytes (a whole metafile, header first).
+HMETAFILE GdiAddMetaFile(QByteArray wmf);
+// Plays a metafile's bytes into a DC; FALSE when the bytes are damaged (what came before is drawn).
+BOOL GdiPlayMetaBits(HDC hdc, const QByteArray& wmf);

@@ -145,6 +145,11 @@ HDC GdiAddDC(std::unique_ptr<GdiDC> dc)
     return h;
 }
 
+void GdiRemoveObject(HGDIOBJ h)
+{
+    Objects().erase(h);
+}
+
 void GdiRemoveDC(HDC h)
 {
     DCs().erase(h);
@@ -239,6 +244,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
     GdiObject* o = GdiFindObject(h);
     if (!dc || !o)
         return 0;
+    if (dc->kind == DcKind::Metafile)
+        return GdiRecordSelect(*dc, h);
     HGDIOBJ* slot = nullptr;
     switch (o->kind) {
     case GdiKind::Pen: slot = &dc->state.pen; break;
@@ -273,12 +280,13 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
 BOOL DeleteObject(HGDIOBJ h)
 {
     GdiObject* o = GdiFindObject(h);
-    if (!o || o->kind == GdiKind::Icon)
+    if (!o || o->kind == GdiKind::Icon || o->kind == GdiKind::Metafile)
         return FALSE;
     if (o->stock)
         return TRUE;              // stock objects live for ever; deleting them is harmless
     if (o->selectCount > 0)
         return FALSE;             // still selected into a DC
+    GdiRecordForget(h);
     Objects().erase(h);
     return TRUE;
 }
@@ -429,4 +437,5 @@ void Win16GdiResetForTests()
     GdiIconReset();
     GdiStockReset();
     GdiFontReset();
+    GdiRasterReset();
 }

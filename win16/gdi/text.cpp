@@ -110,8 +110,8 @@ BOOL TextOut(HDC hdc, INT16 x, INT16 y, LPCSTR text, INT16 count)
 DWORD GetTextExtent(HDC hdc, LPCSTR text, INT16 count)
 {
     GdiDC* dc = GdiFindDC(hdc);
-    if (!dc)
-        return 0;
+    if (!dc || dc->kind == DcKind::Metafile)
+        return 0;                 // nothing is measured before a metafile is played
     int n = Length(text, count);
     // Extents are unsigned 16-bit; a run too wide for that reads as the widest there is.
     long long w = std::min<long long>(n ? LogicalWidth(*dc, text, n) : 0, 0xFFFF);
