@@ -13,6 +13,8 @@ namespace {
 
 using i128 = __int128;
 
+bool shortcuts = true;   // plain fills and one-to-one copies skip the general loop
+
 long long FloorDiv(i128 num, i128 den)
 {
     if (den < 0) {
@@ -613,6 +615,56 @@ private:
         painter.drawLine(QPointF(x0, y0), QPointF(x1, y1));
     }
 
+    // A blit without a source and with a solid brush (or none used): every bit of the result
+    // depends on the pattern bit, fixed here, and the destination bit, so the result is
+    // ones where the destination's bits give ones: (D & whereSet) | (~D & whereClear).
+    // False when the brush is hatched: the pattern then changes from pixel to pixel.
+    bool BlitWithoutSource(long long L, long long T, long long R, long long B, const BrushInk& brush,
+                           bool usesPattern, unsigned code)
+    {
+        QRgb p = 0;
+        if (usesPattern) {
+            if (brush.null)
+                return true;   // no pattern: nothing is drawn
+            if (brush.hatched)
+                return false;
+            p = brush.colour & 0x00FFFFFFu;
+        }
+        const quint32 whereSet = Rop3(code, p, 0, 0x00FFFFFFu) & 0x00FFFFFFu;
+        const quint32 whereClear = Rop3(code, p, 0, 0) & 0x00FFFFFFu;
+        for (long long py = T; py < B; ++py) {
+            QRgb* row = Row(int(py));
+            if (whereSet == whereClear) {   // the destination does not count: a plain fill
+                std::fill(row + L, row + R, 0xFF000000u | whereSet);
+                continue;
+            }
+            for (long long px = L; px < R; ++px) {
+                const quint32 d = row[px];
+                row[px] = 0xFF000000u | (d & whereSet) | (~d & whereClear & 0x00FFFFFFu);
+            }
+        }
+        return true;
+    }
+
+    // A source copy at one to one: destination pixel (px, py) takes source pixel
+    // (px + dx, py + dy), opaque; pixels whose source lies outside it stay as they are.
+    void CopyOneToOne(long long L, long long T, long long R, long long B, const QImage& source, long long dx,
+                      long long dy)
+    {
+        const long long from = std::max(L, -dx), to = std::min(R, (long long)source.width() - dx);
+        if (from >= to)
+            return;
+        for (long long py = T; py < B; ++py) {
+            const long long sy = py + dy;
+            if (sy < 0 || sy >= source.height())
+                continue;
+            const QRgb* srow = reinterpret_cast<const QRgb*>(source.constScanLine(int(sy)));
+            QRgb* row = Row(int(py));
+            for (long long px = from; px < to; ++px)
+                row[px] = srow[px + dx] | 0xFF000000u;
+        }
+    }
+
     // PatBlt, BitBlt and StretchBlt: every destination pixel of the clipped rectangle takes
     // the source pixel under its centre (nearest neighbour; negative extents mirror).
     void Blit(GdiDC& dc, long long x, long long y, long long w, long long h, GdiDC* src, long long xs,
@@ -650,6 +702,12 @@ private:
         BrushInk brush = BrushOf(dc);
         bool usesPattern = UsesPattern(code);
         QRgb text = Ink(dc.state.textColour), back = Ink(dc.state.bkColour);
+        if (shortcuts && !src && BlitWithoutSource(L, T, R, B, brush, usesPattern, code))
+            return;
+        if (shortcuts && src && code == 0xCC && sw == dw && sh == dh && srcMono == mono) {
+            CopyOneToOne(L, T, R, B, source, s0.x - d0.x, s0.y - d0.y);
+            return;
+        }
         std::vector<long long> sxs;
         if (src) {
             sxs.resize(size_t(R - L));
@@ -707,3 +765,7 @@ void GdiSetRasterClip(GdiDevice* device, const QRect& clip)
     if (auto* raster = dynamic_cast<RasterDevice*>(device))
         raster->SetClip(clip);
 }
+
+void GdiRasterReset() { shortcuts = true; }
+
+void Win16TestRasterShortcuts(BOOL on) { shortcuts = on != 0; }
