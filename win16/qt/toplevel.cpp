@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -16,6 +15,7 @@
 namespace {
 
 bool applying = false;   // the layer itself is moving a Qt window
+constexpr int kDeactivateDelay = 150;   // ms a loss of the keyboard must last to count
 
 struct KEYMAP {
     int qt;
@@ -75,6 +75,75 @@ Win16Window* WidgetOf(WND* w)
     return w ? w->widget.data() : nullptr;
 }
 
+// The icon of a minimised window, drawn by the layer: the class icon with the title under it.
+class IconWindow : public QWidget {
+public:
+    explicit IconWindow(HWND hwnd)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), hwnd_(hwnd)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setFocusPolicy(Qt::StrongFocus);
+        setFont(GdiSystemFont());
+        char title[128] = "";
+        GetWindowText(hwnd, title, sizeof title);
+        setWindowTitle(Win16ToUnicode(title));
+        WND* w = WndFromHandle(hwnd);
+        HICON icon = w && w->cls ? w->cls->wc.hIcon : 0;
+        image_ = icon ? GdiIconImage(icon) : QImage();
+        resize(kWidth, 32 + 8 + fontMetrics().height() + 4);
+    }
+
+    static constexpr int kWidth = 76;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 128, 128));   // the classic desktop
+        if (!image_.isNull())
+            p.drawImage(QRect((width() - 32) / 2, 2, 32, 32), image_);
+        const QString title = fontMetrics().elidedText(windowTitle(), Qt::ElideRight, width() - 4);
+        QRect text(0, 32 + 6, width(), fontMetrics().height() + 2);
+        const bool active = GetActiveWindow() == hwnd_;
+        p.fillRect(text, active ? QColor(0, 0, 128) : QColor(255, 255, 255));
+        p.setPen(active ? Qt::white : Qt::black);
+        p.drawText(text, Qt::AlignCenter, title);
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override { Restore(); }
+    void mousePressEvent(QMouseEvent*) override { activateWindow(); }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            Restore();
+        else if (e->key() == Qt::Key_Space && (e->modifiers() & Qt::AltModifier) && IsWindow(hwnd_))
+            if (WND* w = WndFromHandle(hwnd_))
+                NcTrackSystemMenu(w);
+    }
+
+private:
+    // The window comes back as the active one, with the keyboard.
+    void Restore()
+    {
+        if (!IsWindow(hwnd_))
+            return;
+        SetActiveWindow(hwnd_);
+        PostMessage(hwnd_, WM_SYSCOMMAND, SC_RESTORE, 0);
+    }
+    HWND hwnd_;
+    QImage image_;
+};
+
+// Where the next icon goes: along the foot of the screen, left to right.
+QPoint IconPlace(const QWidget* icon)
+{
+    int taken = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != icon && dynamic_cast<IconWindow*>(top) && top->isVisible())
+            ++taken;
+    const INT16 screenH = GetSystemMetrics(SM_CYSCREEN);
+    return QPoint(8 + taken * (IconWindow::kWidth + 8), screenH - icon->height() - 8);
+}
+
 }  // namespace
 
 WORD QtVirtualKey(int qtKey)
@@ -129,11 +198,21 @@ bool Win16Window::event(QEvent* e)
         }
         FocusActivate(hwnd_, true);
         break;
-    case QEvent::WindowDeactivate:
-        // Another program took the keyboard (our own windows announce themselves).
-        if (hwnd_ && GetActiveWindow() == hwnd_ && !dynamic_cast<Win16Window*>(QApplication::activeWindow()))
-            FocusActivate(0, true);
+    case QEvent::WindowDeactivate: {
+        // Another program took the keyboard (our own windows announce themselves). Without a
+        // window manager the server also drops the keyboard while one of our windows goes
+        // away, before the layer has passed the activation on: so the loss counts only if it
+        // lasts a moment and nothing of ours took over meanwhile.
+        if (!hwnd_ || GetActiveWindow() != hwnd_ || dynamic_cast<Win16Window*>(QApplication::activeWindow()))
+            break;
+        QPointer<Win16Window> self(this);
+        QTimer::singleShot(kDeactivateDelay, this, [self] {
+            if (self && self->hwnd_ && GetActiveWindow() == self->hwnd_ &&
+                !dynamic_cast<Win16Window*>(QApplication::activeWindow()))
+                FocusActivate(0, true);
+        });
         break;
+    }
     default:
         break;
     }
@@ -198,10 +277,101 @@ void Win16Window::paintEvent(QPaintEvent*)
         p.fillRect(rect(), QColor(192, 192, 192));
 }
 
-void Win16Window::mousePressEvent(QMouseEvent* e) { Mouse(e, 0); }
-void Win16Window::mouseReleaseEvent(QMouseEvent* e) { Mouse(e, 1); }
-void Win16Window::mouseDoubleClickEvent(QMouseEvent* e) { Mouse(e, 3); }
-void Win16Window::mouseMoveEvent(QMouseEvent* e) { Mouse(e, 2); }
+void Win16Window::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        leftDown_ = true;
+        pressedAt_ = e->globalPosition().toPoint();
+    }
+    Mouse(e, 0);
+}
+
+void Win16Window::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        leftDown_ = false;
+    if (drag_.on && e->button() == Qt::LeftButton) {
+        FollowDrag(e->globalPosition().toPoint());
+        drag_.on = false;
+        releaseMouse();
+        return;
+    }
+    Mouse(e, 1);
+}
+
+void Win16Window::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        leftDown_ = true;
+    Mouse(e, 3);
+}
+
+void Win16Window::mouseMoveEvent(QMouseEvent* e)
+{
+    if (drag_.on) {
+        FollowDrag(e->globalPosition().toPoint());
+        return;
+    }
+    Mouse(e, 2);
+}
+
+void Win16Window::ShowOwnIcon()
+{
+    if (!hwnd_ || icon_)
+        return;
+    auto* icon = new IconWindow(hwnd_);
+    icon_ = icon;
+    icon->move(IconPlace(icon));
+    hide();
+    if (QtRealMode()) {
+        icon->show();
+        icon->activateWindow();
+    }
+}
+
+void Win16Window::DropOwnIcon()
+{
+    if (icon_)
+        delete icon_.data();
+}
+
+bool Win16Window::StartOwnDrag(Qt::Edges edges)
+{
+    // Only while the button that began it is still down: it ends with that button's release.
+    if (!hwnd_ || !leftDown_ || drag_.on)
+        return false;
+    drag_.on = true;
+    drag_.edges = edges;
+    drag_.start = pressedAt_;
+    drag_.startRect = geometry();
+    grabMouse();
+    return true;
+}
+
+void Win16Window::FollowDrag(QPoint global)
+{
+    if (!hwnd_ || !IsWindow(hwnd_))
+        return;
+    const QPoint d = global - drag_.start;
+    QRect r = drag_.startRect;
+    // The smallest window still shows its caption buttons and frame.
+    const int minW = 3 * GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXFRAME);
+    const int minH = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+    if (!drag_.edges) {
+        r.translate(d);
+    } else {
+        if (drag_.edges & Qt::LeftEdge)
+            r.setLeft(std::min(r.left() + d.x(), r.right() + 1 - minW));
+        if (drag_.edges & Qt::RightEdge)
+            r.setRight(std::max(r.right() + d.x(), r.left() + minW - 1));
+        if (drag_.edges & Qt::TopEdge)
+            r.setTop(std::min(r.top() + d.y(), r.bottom() + 1 - minH));
+        if (drag_.edges & Qt::BottomEdge)
+            r.setBottom(std::max(r.bottom() + d.y(), r.top() + minH - 1));
+    }
+    SetWindowPos(hwnd_, 0, (INT16)r.x(), (INT16)r.y(), (INT16)r.width(), (INT16)r.height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void Win16Window::moveEvent(QMoveEvent*)
 {
@@ -263,6 +433,7 @@ void QtDestroyWidget(WND* w)
     w->widget = nullptr;
     if (!widget)
         return;
+    widget->DropOwnIcon();
     widget->Detach();
     if (QtRealMode()) {
         widget->hide();
@@ -287,10 +458,21 @@ void WndApplyToWidget(WND* w)
             w->rcWindow.bottom - w->rcWindow.top);
     if (w->style & WS_VISIBLE) {
         if (w->style & WS_MINIMIZE) {
-            if (!widget->isMinimized())
+            if (!widget->isMinimized() && !widget->OwnIcon()) {
                 widget->showMinimized();
+                // A window manager unmaps what it iconifies; one still on the screen a moment
+                // later has nobody to iconify it, and gets the layer's own icon.
+                QPointer<Win16Window> later(widget);
+                QTimer::singleShot(400, widget, [later] {
+                    WND* lw = later && later->hwnd() ? WndFromHandle(later->hwnd()) : nullptr;
+                    if (lw && (lw->style & WS_MINIMIZE) && later->windowHandle() && later->windowHandle()->isExposed())
+                        later->ShowOwnIcon();
+                });
+            }
         } else {
-            if (widget->isMinimized() || (widget->isMaximized() && !(w->style & WS_MAXIMIZE)))
+            const bool fromIcon = widget->OwnIcon() != nullptr;
+            widget->DropOwnIcon();
+            if (fromIcon || widget->isMinimized() || (widget->isMaximized() && !(w->style & WS_MAXIMIZE)))
                 widget->showNormal();
             if (widget->geometry() != g)
                 widget->setGeometry(g);
@@ -337,45 +519,14 @@ void QtSetCursorShape(WND* top, int shape)
 void QtStartSystemMove(WND* w)
 {
     Win16Window* widget = WidgetOf(WndFromHandle(Win16GetTopLevel(w->hwnd)));
-    if (widget && QtRealMode() && widget->windowHandle())
-        widget->windowHandle()->startSystemMove();
+    if (widget && QtRealMode() && widget->windowHandle() && !widget->windowHandle()->startSystemMove())
+        widget->StartOwnDrag(Qt::Edges());   // no window manager
 }
 
 void QtStartSystemResize(WND* w, INT16 hit)
 {
     Win16Window* widget = WidgetOf(WndFromHandle(Win16GetTopLevel(w->hwnd)));
-    if (widget && QtRealMode() && widget->windowHandle())
-        widget->windowHandle()->startSystemResize(EdgesFor(hit));
-}
-
-void QtShowSystemMenu(WND* w)
-{
-    Win16Window* widget = WidgetOf(w);
-    if (!widget || !QtRealMode())
-        return;
-    HWND h = w->hwnd;
-    bool iconic = w->style & WS_MINIMIZE, zoomed = w->style & WS_MAXIMIZE;
-    struct { const char* text; WPARAM cmd; bool enabled; } items[] = {
-        {"&Restore", SC_RESTORE, iconic || zoomed},
-        {"&Move", SC_MOVE, !iconic && !zoomed},
-        {"&Size", SC_SIZE, !iconic && !zoomed && (w->style & WS_THICKFRAME)},
-        {"Mi&nimize", SC_MINIMIZE, !iconic && (w->style & WS_MINIMIZEBOX)},
-        {"Ma&ximize", SC_MAXIMIZE, !zoomed && (w->style & WS_MAXIMIZEBOX)},
-        {nullptr, 0, false},
-        {"&Close\tAlt+F4", SC_CLOSE, true},
-    };
-    QMenu menu(widget);
-    for (const auto& item : items) {
-        if (!item.text) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* a = menu.addAction(QString::fromLatin1(item.text));
-        a->setEnabled(item.enabled);
-        a->setData((int)item.cmd);
-    }
-    int below = GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CYCAPTION);
-    QAction* chosen = menu.exec(widget->mapToGlobal(QPoint(0, below)));
-    if (chosen && IsWindow(h))
-        PostMessage(h, WM_SYSCOMMAND, (WPARAM)chosen->data().toInt(), 0);
+    if (widget && QtRealMode() && widget->windowHandle() &&
+        !widget->windowHandle()->startSystemResize(EdgesFor(hit)))
+        widget->StartOwnDrag(EdgesFor(hit));   // no window manager
 }

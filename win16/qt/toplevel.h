@@ -4,6 +4,7 @@
 
 #include "win16/user/user_internal.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class Win16Window : public QWidget {
@@ -11,6 +12,14 @@ public:
     Win16Window(HWND hwnd, QWidget* owner);
     HWND hwnd() const { return hwnd_; }
     void Detach() { hwnd_ = 0; }
+    // Moves or sizes the window with the mouse ourselves, where the window system does not.
+    bool StartOwnDrag(Qt::Edges edges);
+    // Minimised where no window manager iconifies windows: the window hides and the layer
+    // shows its icon at the foot of the screen, as the classic desktop did; a double click or
+    // Enter on it restores the window, Alt+Space opens its system menu.
+    void ShowOwnIcon();
+    void DropOwnIcon();
+    QWidget* OwnIcon() const { return icon_; }
 
 protected:
     bool event(QEvent* e) override;
@@ -28,7 +37,17 @@ protected:
 private:
     void Key(QKeyEvent* e, bool down);
     void Mouse(QMouseEvent* e, int kind);
+    void FollowDrag(QPoint global);
     HWND hwnd_;
+    QPointer<QWidget> icon_;
+    bool leftDown_ = false;
+    QPoint pressedAt_;          // global, of the last left press
+    struct {
+        bool on = false;
+        Qt::Edges edges;          // none: a move
+        QPoint start;             // global mouse position
+        QRect startRect;
+    } drag_;
 };
 
 // The virtual key of a Qt key (0 when there is none); letters and digits are their

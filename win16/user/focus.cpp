@@ -80,6 +80,46 @@ void FocusActivateOther(HWND leaving)
     FocusActivate(next, false);
 }
 
+void FocusRestore(HWND hwnd, HWND focusChild)
+{
+    WND* w = WndFromHandle(hwnd);
+    if (!Usable(w) || WndIsChild(w))
+        return;
+    if (active != hwnd)
+        FocusActivate(hwnd, false);
+    else
+        WndApplyToWidget(w);   // ours already: the window system must hear it again
+    if (active == hwnd && focusChild && Within(hwnd, focusChild) && IsWindowVisible(focusChild) &&
+        !DisabledChain(WndFromHandle(focusChild)))
+        SetFocus(focusChild);
+}
+
+MODALSTATE Win16ModalBegin(HWND owner)
+{
+    MODALSTATE s;
+    s.active = active;
+    s.focus = focus;
+    HWND top = owner ? Win16GetTopLevel(owner) : 0;
+    if (top && IsWindowEnabled(top)) {
+        EnableWindow(top, FALSE);
+        s.top = top;
+    }
+    // The owner's caption shows that the keyboard is elsewhere.
+    if (WND* a = WndFromHandle(active))
+        WndSend(a, WM_NCACTIVATE, FALSE, 0);
+    return s;
+}
+
+void Win16ModalEnd(const MODALSTATE& s)
+{
+    if (s.top && IsWindow(s.top))
+        EnableWindow(s.top, TRUE);
+    if (WND* a = WndFromHandle(s.active))
+        if (active == s.active)
+            WndSend(a, WM_NCACTIVATE, TRUE, 0);
+    FocusRestore(s.active, s.focus);
+}
+
 void FocusWindowDestroyed(WND* w)
 {
     HWND h = w->hwnd;

@@ -83,6 +83,10 @@ LRESULT SysCommandDefault(WND* w, WPARAM wParam)
     case SC_SIZE:
         QtStartSystemResize(w, HTBOTTOMRIGHT);
         break;
+    case SC_KEYMENU:
+    case SC_MOUSEMENU:
+        NcTrackSystemMenu(w);
+        break;
     }
     return 0;
 }
@@ -215,6 +219,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (wParam == VK_F4 && (lParam & (1L << 29))) {
             HWND top = Win16GetTopLevel(hwnd);
             PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        }
+        // Alt+Space: the system menu of the top-level window.
+        if (wParam == VK_SPACE && (lParam & (1L << 29))) {
+            HWND top = Win16GetTopLevel(hwnd);
+            SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
             return 0;
         }
         if (wParam == VK_F10 || ((lParam & (1L << 29)) && wParam != VK_MENU && wParam != VK_SHIFT &&

@@ -179,11 +179,39 @@ void AdjustWindowRect(RECT* rect, DWORD style, BOOL hasMenu)
     AdjustWindowRectEx(rect, style, hasMenu, 0);
 }
 
+// The menu a window with hasMenu is fitted for: the active window's, else the topmost shown one's.
+HMENU MenuBeingFitted()
+{
+    if (WND* a = WndFromHandle(GetActiveWindow()))
+        if (WndHasMenuBar(a))
+            return a->menu;
+    for (HWND h : Win16TopLevelList())
+        if (WND* w = WndFromHandle(h))
+            if (WndHasMenuBar(w) && (w->style & WS_VISIBLE))
+                return w->menu;
+    return 0;
+}
+
+// Rows beyond the first of a bar wrapped at the given width.
+INT16 ExtraMenuRows(HMENU menu, int width)
+{
+    INT16 rows = menu ? MenuBarRows(menu, width) : 1;
+    return rows > 1 ? rows - 1 : 0;
+}
+
+INT16 RowHeight()
+{
+    return GetSystemMetrics(SM_CYMENU) - 1;
+}
+
 void AdjustWindowRectEx(RECT* rect, DWORD style, BOOL hasMenu, DWORD exStyle)
 {
     if (!rect)
         return;
     FRAMEMETRICS m = FrameInsets(style, exStyle, hasMenu);
+    // A bar that wraps at this width takes its further rows from the client area.
+    if (hasMenu && !(style & WS_CHILD))
+        m.top += ExtraMenuRows(MenuBeingFitted(), rect->right - rect->left) * RowHeight();
     rect->left -= m.left;
     rect->top -= m.top;
     rect->right += m.right;
@@ -227,6 +255,8 @@ LRESULT NcCalcSizeDefault(WND* w, RECT* r)
         return 0;
     }
     FRAMEMETRICS m = FrameInsets(w->style, w->exStyle, WndHasMenuBar(w));
+    if (WndHasMenuBar(w))
+        m.top += ExtraMenuRows(w->menu, (r->right - r->left) - m.left - m.right) * RowHeight();
     r->left += m.left;
     r->top += m.top;
     r->right -= m.right;
@@ -247,7 +277,8 @@ RECT Win16MenuBarRect(HWND hwnd)
     INT16 top = f + (HasCaption(w->style) ? GetSystemMetrics(SM_CYCAPTION) : 0);
     QSize s = WindowSize(w);
     // The last row of the line is the separator under the bar, drawn with the frame.
-    return RECT{f, top, (INT16)(s.width() - f), (INT16)(top + GetSystemMetrics(SM_CYMENU) - 1)};
+    INT16 rows = 1 + ExtraMenuRows(w->menu, s.width() - 2 * f);
+    return RECT{f, top, (INT16)(s.width() - f), (INT16)(top + rows * RowHeight())};
 }
 
 void NcPaint(WND* w)
@@ -348,6 +379,34 @@ INT16 NcHitTest(WND* w, POINT screen)
     return HTNOWHERE;
 }
 
+void NcTrackSystemMenu(WND* w)
+{
+    HWND h = w->hwnd;
+    if (!(w->style & WS_SYSMENU))
+        return;
+    HMENU menu = GetSystemMenu(h, FALSE);
+    if (!menu)
+        return;
+    // What the window's state allows.
+    const bool iconic = w->style & WS_MINIMIZE, zoomed = w->style & WS_MAXIMIZE;
+    struct { UINT cmd; bool enabled; } const states[] = {
+        {SC_RESTORE, iconic || zoomed},
+        {SC_MOVE, !iconic && !zoomed},
+        {SC_SIZE, !iconic && !zoomed && (w->style & WS_THICKFRAME)},
+        {SC_MINIMIZE, !iconic && (w->style & WS_MINIMIZEBOX)},
+        {SC_MAXIMIZE, !zoomed && (w->style & WS_MAXIMIZEBOX)},
+        {SC_CLOSE, true},
+    };
+    for (const auto& item : states)
+        EnableMenuItem(menu, item.cmd, MF_BYCOMMAND | (item.enabled ? MF_ENABLED : MF_GRAYED));
+    // It opens under the system box.
+    const INT16 frame = FrameThickness(w->style, w->exStyle);
+    const QPoint at = WndWindowScreenOrigin(w) + QPoint(frame, frame + GetSystemMetrics(SM_CYCAPTION));
+    const UINT command = MenuRunPopup(menu, h, at, 0, 0, nullptr, true);
+    if (command && IsWindow(h))
+        PostMessage(h, WM_SYSCOMMAND, command, 0);
+}
+
 void NcButtonDown(WND* w, INT16 hit, POINT screen, bool doubleClick)
 {
     HWND h = w->hwnd;
@@ -367,7 +426,7 @@ void NcButtonDown(WND* w, INT16 hit, POINT screen, bool doubleClick)
         if (doubleClick)
             WndSend(w, WM_SYSCOMMAND, SC_CLOSE, 0);
         else
-            QtShowSystemMenu(w);
+            NcTrackSystemMenu(w);
         break;
     case HTMINBUTTON:
         WndSend(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);

@@ -11,6 +11,17 @@ namespace {
 
 const QRegion kWhole(0, 0, 0x7fff, 0x7fff);
 std::map<HDC, HWND> dcOwners;     // context -> window it was handed out for
+
+// A paint whose update region is more than one rectangle: the device clips to the region's
+// bounding box, so what lies in the box but outside the region is kept here and put back at
+// EndPaint; the pixels between two invalid parts stay as they were.
+struct KEPT {
+    QImage* surface;
+    QRect box;            // in surface pixels
+    QRegion outside;      // the box less the region, in surface pixels
+    QImage pixels;        // the box as it was
+};
+std::map<HDC, KEPT> keptOutside;
 QImage scratch;                   // GetDC(0): measuring only
 
 QRect ClientBounds(const WND* w)
@@ -148,6 +159,7 @@ void PaintReleaseAllDCs(WND* w)
 void PaintResetForTests()
 {
     dcOwners.clear();
+    keptOutside.clear();
 }
 
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
@@ -231,12 +243,21 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
                 return 0;
         }
     }
-    QRect bounds = w->update.boundingRect() & ClientBounds(w);
+    const QRegion region = w->update & ClientBounds(w);
+    QRect bounds = region.boundingRect();
     bool erase = w->erase;
     w->update = QRegion();
     w->erase = false;
     HDC hdc = MakeDC(w, true, &bounds);
     ps->hdc = hdc;
+    if (hdc && region.rectCount() > 1) {
+        WND* top = TopOf(w);
+        const QPoint origin = WndClientSurfaceOrigin(w);
+        const QRect box = bounds.translated(origin) & top->surface->rect();
+        const QRegion outside = QRegion(box) - region.translated(origin);
+        if (!outside.isEmpty())
+            keptOutside[hdc] = KEPT{top->surface.get(), box, outside, top->surface->copy(box)};
+    }
     if (!bounds.isEmpty())
         ps->rcPaint = RECT{(INT16)bounds.left(), (INT16)bounds.top(), (INT16)(bounds.right() + 1),
                            (INT16)(bounds.bottom() + 1)};
@@ -247,8 +268,21 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
 
 void EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
 {
-    if (ps && ps->hdc)
-        ReleaseDC(hwnd, ps->hdc);
+    if (!ps || !ps->hdc)
+        return;
+    auto kept = keptOutside.find(ps->hdc);
+    if (kept != keptOutside.end()) {
+        // Only while the window's image is still the one painted into.
+        WND* w = WndFromHandle(hwnd);
+        WND* top = w ? TopOf(w) : nullptr;
+        if (top && top->surface.get() == kept->second.surface && top->surface->rect().contains(kept->second.box)) {
+            QPainter p(top->surface.get());
+            p.setClipRegion(kept->second.outside);
+            p.drawImage(kept->second.box.topLeft(), kept->second.pixels);
+        }
+        keptOutside.erase(kept);
+    }
+    ReleaseDC(hwnd, ps->hdc);
 }
 
 HDC GetDC(HWND hwnd)

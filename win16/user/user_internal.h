@@ -62,6 +62,18 @@ HCURSOR Win16CurrentCursor();
 QImage* Win16WindowSurface(HWND hwnd, QPoint* clientOrigin);
 void Win16FlushToScreen(HWND hwnd);           // repaints the Qt window from the backing image
 
+// A modal window of the window system's own (a box or chooser drawn by Qt) over `owner`:
+// Begin disables the owner's top-level window and remembers who had the keyboard; End enables
+// it again and gives the keyboard back to that window and its focus child, whatever the window
+// system did with it meanwhile.
+struct MODALSTATE {
+    HWND top = 0;             // the owner's top-level window, disabled by Begin (0: none)
+    HWND active = 0;
+    HWND focus = 0;
+};
+MODALSTATE Win16ModalBegin(HWND owner);
+void Win16ModalEnd(const MODALSTATE& state);
+
 // The window under a screen point (deepest visible child), 0 when none of ours.
 HWND Win16WindowFromPoint(POINT screen);
 
@@ -139,6 +151,9 @@ void WndComputeClient(WND* w);                // WM_NCCALCSIZE
 void NcPaint(WND* w);
 INT16 NcHitTest(WND* w, POINT screen);
 void NcButtonDown(WND* w, INT16 hit, POINT screen, bool doubleClick);
+// The system menu of a window with WS_SYSMENU, under its system box; the choice is posted
+// as WM_SYSCOMMAND.
+void NcTrackSystemMenu(WND* w);
 LRESULT NcCalcSizeDefault(WND* w, RECT* r);
 bool NcHasFrame(const WND* w);
 
@@ -187,6 +202,7 @@ bool InputAltWasAlone();                      // Alt went down and up without an
 void FocusWindowDestroyed(WND* w);
 void FocusActivate(HWND hwnd, bool fromHost);
 void FocusActivateOther(HWND leaving);        // the owner or the topmost usable window
+void FocusRestore(HWND active, HWND focus);   // after a modal window: the keyboard back to them
 void FocusResetForTests();
 
 // Cursor (cursor.cpp)
@@ -212,7 +228,6 @@ void QtDestroyWidget(WND* w);
 bool QtRealMode();                            // not in test mode: widgets are shown
 void QtStartSystemMove(WND* w);
 void QtStartSystemResize(WND* w, INT16 hit);
-void QtShowSystemMenu(WND* w);
 void QtSetCursorShape(WND* top, int shape);
 void QtSetTitle(WND* w);
 void QtFlush(WND* top);                       // the Qt window shows the backing image again

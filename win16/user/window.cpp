@@ -436,8 +436,11 @@ LONG SetWindowLong(HWND hwnd, INT16 index, LONG value)
     WND* w = WndFromHandle(hwnd);
     if (!w)
         return 0;
-    const DWORD frameBits = WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME | WS_SYSMENU |
-                            WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    DWORD frameBits = WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    // A control's WS_GROUP and WS_TABSTOP are the bits of the minimise and maximise boxes:
+    // a radio button that moves the tab stop must not redraw as if its frame changed.
+    if (w->style & WS_CHILD)
+        frameBits &= ~(WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
     LONG old;
     switch (index) {
     case GWL_STYLE:

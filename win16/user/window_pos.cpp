@@ -3,10 +3,13 @@
 #include "win16/user/user_internal.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-bool fromHost = false;     // the window system moved the window: do not move the Qt window back
+// The window system moved the window: the next WndSetPos must not move the Qt window back.
+// Taken by that call alone, so that what WM_SIZE handlers do meanwhile reaches the Qt window.
+bool fromHost = false;
 
 QSize Size(const RECT& r)
 {
@@ -137,6 +140,7 @@ void WndSendSizeMove(WND* w)
 
 void WndSetPos(WND* w, HWND after, INT16 x, INT16 y, INT16 cx, INT16 cy, UINT flags)
 {
+    const bool hostChange = std::exchange(fromHost, false);
     HWND h = w->hwnd;
     if (w->frameStale)
         flags |= SWP_FRAMECHANGED;
@@ -197,7 +201,7 @@ void WndSetPos(WND* w, HWND after, INT16 x, INT16 y, INT16 cx, INT16 cy, UINT fl
     if (!WndIsChild(w)) {
         if (windowSized)
             PaintEnsureSurface(w);
-        if (!fromHost)
+        if (!hostChange)
             WndApplyToWidget(w);
     }
 
@@ -271,6 +275,7 @@ BOOL MoveWindow(HWND hwnd, INT16 x, INT16 y, INT16 cx, INT16 cy, BOOL repaint)
 
 BOOL ShowWindow(HWND hwnd, INT16 cmdShow)
 {
+    const bool hostChange = std::exchange(fromHost, false);
     WND* w = WndFromHandle(hwnd);
     if (!w || hwnd == GetDesktopWindow())
         return FALSE;
@@ -330,10 +335,11 @@ BOOL ShowWindow(HWND hwnd, INT16 cmdShow)
     }
     if (WndIsChild(w))
         swp |= SWP_NOACTIVATE | SWP_NOZORDER;
+    fromHost = hostChange;
     WndSetPos(w, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, swp);
     if (!(w = WndFromHandle(hwnd)))
         return wasVisible;
-    if (minMax && !WndIsChild(w) && !fromHost)
+    if (minMax && !WndIsChild(w) && !hostChange)
         WndApplyToWidget(w);
     if (cmdShow == SW_HIDE) {
         HWND focus = GetFocus();
@@ -437,7 +443,6 @@ void WndHostGeometryChanged(HWND hwnd, const QRect& g)
         return;
     fromHost = true;
     WndSetPos(w, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    fromHost = false;
 }
 
 void WndHostStateChanged(HWND hwnd, bool minimized, bool maximized)
@@ -459,5 +464,4 @@ void WndHostStateChanged(HWND hwnd, bool minimized, bool maximized)
         return;
     fromHost = true;
     ShowWindow(hwnd, cmd);
-    fromHost = false;
 }

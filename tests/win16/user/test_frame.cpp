@@ -1,7 +1,13 @@
 // The frame the layer draws: its metrics agree with AdjustWindowRect, follows style and menu
 // changes, is hit-tested and painted.
 #include "test_window_support.h"
+#include "win16/qt/toplevel.h"
 #include "win16/user/user_internal.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -184,4 +190,119 @@ TEST_F(UserTest, TheFrameIsPaintedInTheBackingImage)
     EXPECT_EQ(Pixel(thin, 0, 25), 0x000000u);
     EXPECT_EQ(Pixel(thin, 49, 25), 0x000000u);
     EXPECT_EQ(Pixel(thin, 1, 25), 0xFFFFFFu);
+}
+
+TEST_F(UserTest, TheSystemMenuIsTheLayersPopupFromTheBoxAndAltSpace)
+{
+    struct {
+        const char* what;
+        bool maximised;
+        bool byKey;        // Alt+Space, else a click on the system box
+        UINT answer;
+        UINT posted;       // the WM_SYSCOMMAND that follows, 0 for none
+    } const cases[] = {
+        {"a click on the box, Minimize", false, false, SC_MINIMIZE, SC_MINIMIZE},
+        {"Alt+Space, Close", false, true, SC_CLOSE, SC_CLOSE},
+        {"Restore is grayed on a normal window", false, true, SC_RESTORE, 0},
+        {"Maximize is grayed on a maximised one", true, false, SC_MAXIMIZE, 0},
+        {"Restore on a maximised one", true, true, SC_RESTORE, SC_RESTORE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300);
+        if (c.maximised)
+            ShowWindow(hwnd, SW_MAXIMIZE);
+        SetActiveWindow(hwnd);
+        SetFocus(hwnd);
+        Win16TestPump();
+        Win16TestClearRecords();
+        ClearLog();
+        Win16TestAnswerPopupMenu(c.answer);
+        if (c.byKey) {
+            Win16TestKey(VK_SPACE, FALSE, FALSE, TRUE);
+        } else {
+            RECT wr, cr;
+            GetWindowRect(hwnd, &wr);
+            POINT origin = {0, 0};
+            ClientToScreen(hwnd, &origin);
+            // The middle of the system box, in client coordinates.
+            Win16TestClick(hwnd, static_cast<INT16>(wr.left + 4 + GetSystemMetrics(SM_CXSIZE) / 2 - origin.x),
+                           static_cast<INT16>(wr.top + 4 + GetSystemMetrics(SM_CYCAPTION) / 2 - origin.y));
+            (void)cr;
+        }
+        Win16TestPump();
+        ASSERT_EQ(Win16TestPopupMenus().size(), 1u);
+        EXPECT_EQ(Win16TestPopupMenus()[0].menu, GetSystemMenu(hwnd, FALSE));
+        EXPECT_EQ(Win16TestPopupMenus()[0].owner, hwnd);
+        std::vector<MSGREC> init = Of(WM_INITMENUPOPUP);
+        ASSERT_EQ(init.size(), 1u);
+        EXPECT_EQ(HIWORD(init[0].lParam), 1) << "the system menu flag";
+        std::vector<UINT> commands;
+        for (const MSGREC& m : Of(WM_SYSCOMMAND))
+            if ((m.wParam & 0xFFF0) != SC_KEYMENU)
+                commands.push_back(static_cast<UINT>(m.wParam));
+        EXPECT_EQ(commands, c.posted ? std::vector<UINT>{c.posted} : std::vector<UINT>{});
+        if (IsWindow(hwnd))
+            DestroyWindow(hwnd);
+    }
+}
+
+TEST_F(UserTest, AMinimisedWindowWithNobodyToIconifyItGetsTheLayersIcon)
+{
+    // Where no window manager iconifies windows, the layer shows the icon itself: the title
+    // under the class icon at the foot of the screen. A double click or Enter restores.
+    struct { const char* what; bool byKey; } const cases[] = {{"double click", false}, {"Enter", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300);
+        SetWindowText(hwnd, "Pelm");
+        ShowWindow(hwnd, SW_MINIMIZE);
+        FocusActivate(0, true);   // the keyboard went elsewhere meanwhile
+        ASSERT_TRUE(IsIconic(hwnd));
+        auto* widget = dynamic_cast<Win16Window*>(Win16TopLevelWidget(hwnd));
+        ASSERT_NE(widget, nullptr);
+        widget->ShowOwnIcon();
+        QWidget* icon = widget->OwnIcon();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->windowTitle(), QStringLiteral("Pelm"));
+        EXPECT_EQ(icon->y() + icon->height() + 8, GetSystemMetrics(SM_CYSCREEN));
+        ClearLog();
+        if (c.byKey) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(icon, &enter);
+        } else {
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(icon, &dbl);
+        }
+        Win16TestPump();
+        ASSERT_EQ(Of(WM_SYSCOMMAND).size(), 1u);
+        EXPECT_EQ(Of(WM_SYSCOMMAND)[0].wParam, SC_RESTORE);
+        EXPECT_FALSE(IsIconic(hwnd));
+        EXPECT_EQ(GetActiveWindow(), hwnd);
+        DestroyWindow(hwnd);
+    }
+}
+
+TEST_F(UserTest, AKeyboardLossWhileADialogGoesLeavesTheOwnerActive)
+{
+    // Without a window manager the server drops the keyboard as our dialog goes away, before
+    // the layer passes the activation to the owner: the owner must still end up active. A loss
+    // that lasts (another program took the keyboard) still counts.
+    HWND owner = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300);
+    HWND dialog = CreateTop(WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150, 200, 100, owner);
+    ASSERT_TRUE(dialog);
+    SetActiveWindow(dialog);
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(Win16TopLevelWidget(dialog), &deactivate);
+    DestroyWindow(dialog);
+    EXPECT_EQ(GetActiveWindow(), owner);
+
+    QApplication::sendEvent(Win16TopLevelWidget(owner), &deactivate);
+    QElapsedTimer clock;
+    clock.start();
+    while (GetActiveWindow() == owner && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(GetActiveWindow(), 0);
 }

@@ -222,3 +222,53 @@ TEST_F(UserTest, WindowDCStartsAtTheFrame)
     QImage* image = Win16WindowSurface(top, nullptr);
     EXPECT_EQ(image->pixel(4 + 10, 24 + 10) & 0xFFFFFF, 0x00FF00u) << "the child's border corner";
 }
+
+TEST_F(UserTest, BeginPaintTouchesOnlyTheUpdateRegion)
+{
+    // Two invalid parts with valid ground between them: a paint that fills everything it is
+    // given reaches the two parts only, though rcPaint is the box around both.
+    HWND top = CreateTop(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+    Win16TestPump();
+    HDC hdc = GetDC(top);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    RECT all = Rect(0, 0, 200, 100);
+    FillRect(hdc, &all, white);
+    DeleteObject(white);
+    ReleaseDC(top, hdc);
+
+    PAINTSTRUCT ps{};
+    Hook() = [&](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_ERASEBKGND)
+            return 1;
+        if (msg != WM_PAINT)
+            return std::nullopt;
+        HDC dc = BeginPaint(h, &ps);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        RECT everything = Rect(0, 0, 200, 100);
+        FillRect(dc, &everything, red);
+        DeleteObject(red);
+        EndPaint(h, &ps);
+        return 0;
+    };
+    struct { const char* what; std::vector<RECT> invalid; int x, y; bool red; } const cases[] = {
+        {"inside the first part", {Rect(10, 10, 30, 30), Rect(150, 60, 170, 80)}, 15, 15, true},
+        {"inside the second part", {Rect(10, 10, 30, 30), Rect(150, 60, 170, 80)}, 165, 75, true},
+        {"between the parts, inside the box", {Rect(10, 10, 30, 30), Rect(150, 60, 170, 80)}, 90, 45, false},
+        {"beside the first, under the second", {Rect(10, 10, 30, 30), Rect(150, 60, 170, 80)}, 20, 70, false},
+        {"a single rectangle paints all of itself", {Rect(10, 10, 90, 90)}, 50, 50, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const RECT& r : c.invalid)
+            InvalidateRect(top, &r, FALSE);
+        Win16TestPump();
+        EXPECT_EQ(SurfacePixel(top, c.x, c.y), c.red ? 0xFF0000u : 0xFFFFFFu);
+        // White again for the next case.
+        HDC again = GetDC(top);
+        HBRUSH w = CreateSolidBrush(RGB(255, 255, 255));
+        FillRect(again, &all, w);
+        DeleteObject(w);
+        ReleaseDC(top, again);
+    }
+    EXPECT_EQ(ps.rcPaint, Rect(10, 10, 90, 90));
+}

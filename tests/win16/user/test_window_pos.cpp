@@ -3,6 +3,10 @@
 #include "test_window_support.h"
 #include "win16/user/user_internal.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
 namespace {
 
 std::vector<MSGSEQ> Only(const std::vector<MSGSEQ>& in, HWND hwnd)
@@ -254,4 +258,96 @@ TEST_F(UserTest, MovesByTheWindowSystemComeBackAsMessages)
     EXPECT_FALSE(IsIconic(hwnd));
     GetWindowRect(hwnd, &r);
     EXPECT_EQ(r, Rect(120, 70, 420, 220));
+}
+
+// The window system's own moves, with the Qt window really following: the program's answer to
+// a drag (a WM_SIZE handler that fits the window) reaches the real window, and where the window
+// system offers no dragging, the layer drags itself.
+class HostWindowTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        Win16SetTestMode(false);
+    }
+    void TearDown() override
+    {
+        Win16SetTestMode(true);
+        UserTest::TearDown();
+    }
+    // The height a WM_SIZE handler fits the window to, whatever height the drag left.
+    static void FitHeightOnSize(HWND hwnd, INT16 height)
+    {
+        Hook() = [hwnd, height](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (h == hwnd && msg == WM_SIZE) {
+                RECT r;
+                GetWindowRect(h, &r);
+                if (r.bottom - r.top != height)
+                    SetWindowPos(h, 0, 0, 0, r.right - r.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            return std::nullopt;
+        };
+    }
+    static QRect Real(HWND hwnd) { return Win16TopLevelWidget(hwnd)->geometry(); }
+    // `global` is where the mouse is on the screen; the window may have moved under it.
+    static void SendMouse(QWidget* widget, QEvent::Type type, QPoint global, Qt::MouseButtons buttons)
+    {
+        const QPoint local = global - widget->geometry().topLeft();
+        QMouseEvent e(type, QPointF(local), QPointF(global),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+};
+
+TEST_F(HostWindowTest, AFitAfterTheWindowSystemResizedReachesTheRealWindow)
+{
+    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 200);
+    FitHeightOnSize(hwnd, 180);
+    WndHostGeometryChanged(hwnd, QRect(100, 50, 500, 260));
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(100, 50, 600, 230));
+    EXPECT_EQ(Real(hwnd), QRect(100, 50, 500, 180));
+    Hook() = nullptr;
+}
+
+TEST_F(HostWindowTest, WithoutAWindowManagerTheLayerDragsTheFrameItself)
+{
+    struct DRAGCASE {
+        const char* name;
+        QPoint press;       // window coordinates
+        QPoint by;
+        RECT expected;      // screen; the handler keeps the height at 180
+    } const cases[] = {
+        {"bottom right corner", {399, 199}, {50, 40}, Rect(100, 50, 550, 230)},
+        {"left edge", {1, 100}, {-30, 0}, Rect(70, 50, 500, 230)},
+        {"caption", {200, 10}, {25, 15}, Rect(125, 65, 525, 245)},
+        {"no smaller than the caption buttons", {399, 100}, {-390, 0}, Rect(100, 50, 100 + 3 * GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXFRAME), 230)},
+    };
+    for (const DRAGCASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 200);
+        FitHeightOnSize(hwnd, 180);
+        SetWindowPos(hwnd, 0, 100, 50, 400, 210, SWP_NOZORDER | SWP_NOACTIVATE);   // fitted to 180
+        QWidget* widget = Win16TopLevelWidget(hwnd);
+        ASSERT_NE(widget, nullptr);
+        const QPoint press = widget->geometry().topLeft() + (c.press.y() >= 180 ? QPoint(c.press.x(), 179) : c.press);
+        SendMouse(widget, QEvent::MouseButtonPress, press, Qt::LeftButton);
+        Win16TestPump();   // the frame click reaches the default window procedure
+        SendMouse(widget, QEvent::MouseMove, press + c.by, Qt::LeftButton);
+        SendMouse(widget, QEvent::MouseButtonRelease, press + c.by, Qt::NoButton);
+        Win16TestPump();
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        EXPECT_EQ(r, c.expected);
+        EXPECT_EQ(Real(hwnd), QRect(c.expected.left, c.expected.top, c.expected.right - c.expected.left,
+                                    c.expected.bottom - c.expected.top));
+        // A move after the release is an ordinary mouse move.
+        SendMouse(widget, QEvent::MouseMove, press + c.by + QPoint(20, 20), Qt::NoButton);
+        Win16TestPump();
+        GetWindowRect(hwnd, &r);
+        EXPECT_EQ(r, c.expected);
+        Hook() = nullptr;
+        DestroyWindow(hwnd);
+    }
 }
