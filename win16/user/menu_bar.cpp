@@ -55,55 +55,183 @@ QPoint WindowOrigin(HWND hwnd)
     return QPoint(r.left, r.top);
 }
 
-// Opens title `index` of the bar and follows Left/Right to its neighbours until a choice is
-// made or the menu is dismissed.
-void TrackBar(HWND hwnd, HMENU menu, int index)
+bool ignoreAltUp = false;   // Alt left menu mode: its release must not enter it again
+
+bool Grayed(const MENUITEMDATA& item)
+{
+    return item.flags & (MF_GRAYED | MF_DISABLED);
+}
+
+// The next title round the bar in direction step (+1 or -1), skipping separators.
+int NextTitle(HMENU menu, int index, int step)
+{
+    const MENUDATA* data = MenuFromHandle(menu);
+    if (!data || data->items.empty())
+        return index;
+    const int n = static_cast<int>(data->items.size());
+    int next = index;
+    for (int k = 0; k < n; ++k) {
+        next = (next + step + n) % n;
+        if (!(data->items[next].flags & MF_SEPARATOR))
+            break;
+    }
+    return next;
+}
+
+int TitleOfMnemonic(HMENU menu, WORD vkey)
+{
+    const MENUDATA* data = MenuFromHandle(menu);
+    if (!data)
+        return -1;
+    for (size_t i = 0; i < data->items.size(); ++i)
+        if (Mnemonic(data->items[i].text) == QChar(vkey))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void ShowSelected(HWND hwnd, int index)
+{
+    if (index < 0)
+        openTitle.erase(hwnd);
+    else
+        openTitle[hwnd] = index;
+    if (IsWindow(hwnd)) {
+        Win16InvalidateNonClient(hwnd);
+        Win16PaintNonClientNow(hwnd);
+    }
+}
+
+bool StillInMenuMode(HWND hwnd, HMENU menu)
+{
+    return IsWindow(hwnd) && GetActiveWindow() == hwnd && Win16GetWindowMenu(hwnd) == menu &&
+           MenuFromHandle(menu);
+}
+
+enum class BarKey { Stay, Open, Leave };
+
+// A key while a title is selected and no popup is open.
+BarKey SelectedTitleKey(HMENU menu, WORD vkey, int* index)
+{
+    switch (vkey) {
+    case VK_ESCAPE:
+    case VK_F10:
+        return BarKey::Leave;
+    case VK_MENU:
+        ignoreAltUp = true;
+        return BarKey::Leave;
+    case VK_LEFT:
+    case VK_RIGHT:
+        *index = NextTitle(menu, *index, vkey == VK_LEFT ? -1 : 1);
+        return BarKey::Stay;
+    case VK_RETURN:
+    case VK_DOWN:
+    case VK_UP:
+        return BarKey::Open;
+    }
+    const bool letter = (vkey >= 'A' && vkey <= 'Z') || (vkey >= '0' && vkey <= '9');
+    if (letter) {
+        const int found = TitleOfMnemonic(menu, vkey);
+        if (found >= 0) {
+            *index = found;
+            return BarKey::Open;
+        }
+        MessageBeep(0);
+    }
+    return BarKey::Stay;
+}
+
+// Waits for the next key of menu mode; the rest of the traffic goes on meanwhile. Returns
+// false when menu mode ends without a key for it (a click, the window lost the keyboard, quit,
+// or in tests an empty queue).
+bool NextMenuKey(HWND hwnd, HMENU menu, WORD* vkey)
+{
+    for (;;) {
+        if (!StillInMenuMode(hwnd, menu))
+            return false;
+        MSG m;
+        if (!PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+            if (!QtRealMode())
+                return false;
+            WaitMessage();
+            continue;
+        }
+        switch (m.message) {
+        case WM_QUIT:
+            PostQuitMessage(static_cast<INT16>(m.wParam));   // for the outer loop
+            return false;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            *vkey = static_cast<WORD>(m.wParam);
+            return true;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            continue;   // menu mode's own
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            // A click ends menu mode and then does what it does.
+            ShowSelected(hwnd, -1);
+            DispatchMessage(&m);
+            return false;
+        default:
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+}
+
+// Menu mode of the bar: title `index` selected, its popup open or not. Left and Right step
+// between titles, Enter and Down open the selected one, Esc closes an open popup and then
+// leaves, as do F10 and Alt.
+void MenuMode(HWND hwnd, HMENU menu, int index, bool open)
 {
     SendMessage(hwnd, WM_INITMENU, menu, 0);
-    for (int guard = 0; guard < 64; ++guard) {
+    for (int guard = 0; guard < 4096 && StillInMenuMode(hwnd, menu); ++guard) {
         const MENUDATA* data = MenuFromHandle(menu);
-        if (!data || index < 0 || static_cast<size_t>(index) >= data->items.size() || !IsWindow(hwnd))
-            return;
+        if (index < 0 || static_cast<size_t>(index) >= data->items.size())
+            break;
         const MENUITEMDATA item = data->items[index];
-        if (item.flags & (MF_GRAYED | MF_DISABLED))
-            return;
-        if (!(item.flags & MF_POPUP)) {
+        ShowSelected(hwnd, index);
+        if (open && !Grayed(item) && !(item.flags & MF_POPUP)) {
             // A command right on the bar.
             if (!(item.flags & MF_SEPARATOR))
                 PostMessage(hwnd, WM_COMMAND, static_cast<WPARAM>(item.id), 0);
-            return;
+            break;
         }
-        const QRect bar = BarRect(hwnd);
-        const std::vector<QRect> titles = MenuBarLayout(menu, bar);
-        const QPoint at = WindowOrigin(hwnd) + QPoint(titles[index].left(), bar.bottom() + 1);
-        openTitle[hwnd] = index;
-        Win16InvalidateNonClient(hwnd);
-        int step = 0;
-        const UINT command = MenuRunPopup(static_cast<HMENU>(item.id), hwnd, at, 0,
-                                          static_cast<WORD>(index), &step);
-        openTitle.erase(hwnd);
-        if (IsWindow(hwnd))
-            Win16InvalidateNonClient(hwnd);
-        if (command) {
-            if (IsWindow(hwnd))
-                PostMessage(hwnd, WM_COMMAND, static_cast<WPARAM>(command), 0);
-            return;
-        }
-        if (step == 0)
-            return;
-        // The next title that opens a popup, round the bar.
-        data = MenuFromHandle(menu);
-        if (!data || data->items.empty())
-            return;
-        const int n = static_cast<int>(data->items.size());
-        int next = index;
-        for (int k = 0; k < n; ++k) {
-            next = (next + step + n) % n;
-            if (data->items[next].flags & MF_POPUP)
+        if (open && !Grayed(item)) {
+            const QRect bar = BarRect(hwnd);
+            const std::vector<QRect> titles = MenuBarLayout(menu, bar);
+            const QPoint at = WindowOrigin(hwnd) + QPoint(titles[index].left(), titles[index].bottom() + 1);
+            int step = 0;
+            const UINT command = MenuRunPopup(static_cast<HMENU>(item.id), hwnd, at, 0,
+                                              static_cast<WORD>(index), &step);
+            if (command) {
+                if (IsWindow(hwnd))
+                    PostMessage(hwnd, WM_COMMAND, static_cast<WPARAM>(command), 0);
                 break;
+            }
+            if (step == -1 || step == 1) {
+                index = NextTitle(menu, index, step);
+                continue;
+            }
+            if (step != MENU_ESCAPED)
+                break;   // closed by a click elsewhere
+            open = false;
+            continue;
         }
-        index = next;
+        WORD vkey = 0;
+        if (!NextMenuKey(hwnd, menu, &vkey))
+            break;
+        const BarKey what = SelectedTitleKey(menu, vkey, &index);
+        if (what == BarKey::Leave)
+            break;
+        open = what == BarKey::Open;
     }
+    ShowSelected(hwnd, -1);
 }
 
 } // namespace
@@ -116,16 +244,30 @@ std::vector<QRect> MenuBarLayout(HMENU menu, const QRect& barRect)
         return rects;
     const QFontMetrics fm(GdiSystemFont());
     const int pad = fm.averageCharWidth();
-    int x = barRect.left();
+    const int rowHeight = GetSystemMetrics(SM_CYMENU) - 1;
+    int x = barRect.left(), y = barRect.top();
     for (const MENUITEMDATA& item : data->items) {
         const int textWidth = (item.flags & MF_SEPARATOR)
                                   ? 0
                                   : fm.size(Qt::TextShowMnemonic, TitleText(item)).width();
         const int width = textWidth + 2 * pad;
-        rects.emplace_back(x, barRect.top(), width, barRect.height());
+        // A title that does not fit goes to the start of the next row, as the classic bar wraps.
+        if ((x + width > barRect.left() + barRect.width() && x > barRect.left()) || ((item.flags & MF_MENUBREAK) && !rects.empty())) {
+            x = barRect.left();
+            y += rowHeight;
+        }
+        rects.emplace_back(x, y, width, rowHeight);
         x += width;
     }
     return rects;
+}
+
+INT16 MenuBarRows(HMENU menu, int width)
+{
+    const std::vector<QRect> titles = MenuBarLayout(menu, QRect(0, 0, std::max(width, 1), 1));
+    if (titles.empty())
+        return 1;
+    return static_cast<INT16>(titles.back().top() / (GetSystemMetrics(SM_CYMENU) - 1) + 1);
 }
 
 void MenuBarPaint(HWND hwnd, HMENU menu, QPainter& painter, const QRect& barRect)
@@ -164,7 +306,7 @@ BOOL MenuBarClick(HWND hwnd, HMENU menu, QPoint windowPoint)
     const std::vector<QRect> titles = MenuBarLayout(menu, bar);
     for (size_t i = 0; i < titles.size(); ++i) {
         if (titles[i].contains(windowPoint)) {
-            TrackBar(hwnd, menu, static_cast<int>(i));
+            MenuMode(hwnd, menu, static_cast<int>(i), true);
             return TRUE;
         }
     }
@@ -174,24 +316,26 @@ BOOL MenuBarClick(HWND hwnd, HMENU menu, QPoint windowPoint)
 BOOL MenuBarKey(HWND hwnd, HMENU menu, WORD vkey)
 {
     const MENUDATA* data = MenuFromHandle(menu);
+    if (vkey == VK_MENU && ignoreAltUp) {
+        ignoreAltUp = false;
+        return TRUE;
+    }
+    ignoreAltUp = false;
     if (!data || data->items.empty())
         return FALSE;
-    // Alt alone is not taken: it would drop a popup after every Alt that the desktop used for
-    // itself (Alt+Tab), and the letter typed next would land in that popup.
-    if (vkey == VK_F10) {
-        TrackBar(hwnd, menu, 0);
+    // Alt alone and F10 select the first title without opening it.
+    if (vkey == VK_MENU || vkey == VK_F10) {
+        MenuMode(hwnd, menu, 0, false);
         return TRUE;
     }
     const bool letter = (vkey >= 'A' && vkey <= 'Z') || (vkey >= '0' && vkey <= '9');
     if (!letter)
         return FALSE;
-    for (size_t i = 0; i < data->items.size(); ++i) {
-        if (Mnemonic(data->items[i].text) == QChar(vkey)) {
-            TrackBar(hwnd, menu, static_cast<int>(i));
-            return TRUE;
-        }
-    }
-    return FALSE;
+    const int index = TitleOfMnemonic(menu, vkey);
+    if (index < 0)
+        return FALSE;
+    MenuMode(hwnd, menu, index, true);
+    return TRUE;
 }
 
 HMENU GetMenu(HWND hwnd)
@@ -256,4 +400,5 @@ void MenuBarResetForTests()
 {
     openTitle.clear();
     systemMenus.clear();
+    ignoreAltUp = false;
 }

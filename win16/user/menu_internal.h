@@ -15,6 +15,7 @@ class QPainter;
 void MenuBarPaint(HWND hwnd, HMENU menu, QPainter& painter, const QRect& barRect);  // draw the bar
 BOOL MenuBarClick(HWND hwnd, HMENU menu, QPoint windowPoint);  // opens the popup under the point; the choice arrives as WM_COMMAND; TRUE if a menu title was hit
 BOOL MenuBarKey(HWND hwnd, HMENU menu, WORD vkey);            // Alt+mnemonic / F10 handling; TRUE if used
+INT16 MenuBarRows(HMENU menu, int width);                     // rows the bar wraps onto at this width
 
 // Forgets menus, accelerators, records, answers, registered formats and clipboard state.
 void Win16MenusResetForTests();
@@ -42,9 +43,12 @@ std::vector<QRect> MenuBarLayout(HMENU menu, const QRect& barRect);
 
 // Runs a popup for `owner` at a screen point: WM_INITMENUPOPUP first (position `barIndex` in
 // the bar, or 0), then the choice. Returns the chosen command, 0 when dismissed.
-// barStep, when given, receives -1/+1 if the user asked for the title left/right of this one.
+// barStep, when given, receives -1/+1 if the user asked for the title left/right of this one,
+// MENU_ESCAPED if Esc closed it (the bar stays in menu mode), 0 otherwise.
+enum { MENU_ESCAPED = 2 };
+// systemMenu: the popup is the window's system menu (WM_INITMENUPOPUP says so).
 UINT MenuRunPopup(HMENU popup, HWND owner, QPoint screen, UINT tpmFlags, WORD barIndex,
-                  int* barStep = nullptr);
+                  int* barStep = nullptr, bool systemMenu = false);
 
 // Test records (testing_menus.cpp).
 bool MenuTestTakePopupAnswer(UINT* command);

@@ -15,9 +15,9 @@ bool Selectable(const MENUITEMDATA& item)
     return !(item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR | MF_POPUP));
 }
 
-void SendInitPopup(HWND owner, HMENU popup, WORD position)
+void SendInitPopup(HWND owner, HMENU popup, WORD position, bool systemMenu = false)
 {
-    SendMessage(owner, WM_INITMENUPOPUP, popup, MAKELPARAM(position, 0));
+    SendMessage(owner, WM_INITMENUPOPUP, popup, MAKELPARAM(position, systemMenu ? 1 : 0));
 }
 
 // The nested popups, outermost first, that lead to command `id` in `menu`.
@@ -108,6 +108,10 @@ protected:
         if (watched != menu_ || event->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            step = MENU_ESCAPED;   // the menu closes itself; the bar keeps its title selected
+            return false;
+        }
         const QAction* active = menu_->activeAction();
         if (key == Qt::Key_Left || (key == Qt::Key_Right && !(active && active->menu()))) {
             step = key == Qt::Key_Left ? -1 : 1;
@@ -123,17 +127,22 @@ private:
 
 } // namespace
 
-UINT MenuRunPopup(HMENU popup, HWND owner, QPoint screen, UINT tpmFlags, WORD barIndex, int* barStep)
+UINT MenuRunPopup(HMENU popup, HWND owner, QPoint screen, UINT tpmFlags, WORD barIndex, int* barStep,
+                  bool systemMenu)
 {
     if (barStep)
         *barStep = 0;
-    SendInitPopup(owner, popup, barIndex);
+    SendInitPopup(owner, popup, barIndex, systemMenu);
     if (!MenuFromHandle(popup))
         return 0;
     if (Win16InTestMode()) {
         MenuTestRecordPopup(popup, static_cast<INT16>(screen.x()), static_cast<INT16>(screen.y()),
                             tpmFlags, owner);
-        return ScriptedChoice(popup, owner);
+        const UINT command = ScriptedChoice(popup, owner);
+        // A scripted dismissal stands for Esc.
+        if (barStep && !command)
+            *barStep = MENU_ESCAPED;
+        return command;
     }
 
     QMenu qmenu(owner ? Win16TopLevelWidget(owner) : nullptr);

@@ -4,10 +4,16 @@
 #include "win16/win16test.h"
 
 #include <deque>
+#include <functional>
 
 namespace {
 
-std::deque<INT16> messageBoxAnswers;
+// An answer, and what happens while the box is open before it is given.
+struct BOXANSWER {
+    INT16 result;
+    std::function<void()> meanwhile;
+};
+std::deque<BOXANSWER> messageBoxAnswers;
 std::deque<UINT> popupAnswers;
 std::vector<MESSAGEBOXRECORD> messageBoxes;
 std::vector<UINT> beeps;
@@ -18,7 +24,12 @@ std::vector<HELPRECORD> helpCalls;
 
 void Win16TestAnswerMessageBox(INT16 result)
 {
-    messageBoxAnswers.push_back(result);
+    messageBoxAnswers.push_back(BOXANSWER{result, nullptr});
+}
+
+void Win16TestAnswerMessageBox(INT16 result, std::function<void()> meanwhile)
+{
+    messageBoxAnswers.push_back(BOXANSWER{result, std::move(meanwhile)});
 }
 
 const std::vector<MESSAGEBOXRECORD>& Win16TestMessageBoxes()
@@ -72,8 +83,11 @@ bool MsgBoxTestTakeAnswer(INT16* result)
 {
     if (messageBoxAnswers.empty())
         return false;
-    *result = messageBoxAnswers.front();
+    BOXANSWER answer = std::move(messageBoxAnswers.front());
     messageBoxAnswers.pop_front();
+    if (answer.meanwhile)
+        answer.meanwhile();
+    *result = answer.result;
     return true;
 }
 

@@ -1,5 +1,7 @@
 // Menus: loading from a resource, reading and changing items by command and by position.
 #include "test_menu_support.h"
+#include "win16/user/menu_internal.h"
+#include "win16/user/user_internal.h"
 
 #include <string>
 
@@ -222,6 +224,38 @@ TEST_F(MenuTest, SystemMenuIsKeptPerWindowUntilReverted)
     EXPECT_EQ(GetMenuState(sys, SC_CLOSE, MF_BYCOMMAND), (UINT)MF_ENABLED);
     EXPECT_EQ(GetSystemMenu(hwnd, TRUE), 0);
     EXPECT_EQ(GetMenuItemCount(sys), -1);
+}
+
+TEST_F(MenuTest, ANarrowBarWrapsOntoRowsThatTheFrameCounts)
+{
+    // At each width every title lies inside the bar, and AdjustWindowRect of the client area
+    // gives back the window exactly, however many rows the bar took.
+    CreateMainWindow(bar);
+    ASSERT_NE(hwnd, 0);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    const INT16 rowHeight = GetSystemMetrics(SM_CYMENU) - 1;
+    struct { INT16 width; bool wraps; } const cases[] = {{400, false}, {110, true}, {70, true}, {400, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        SetWindowPos(hwnd, 0, 0, 0, c.width, 200, SWP_NOMOVE | SWP_NOZORDER);
+        const RECT barRect = Win16MenuBarRect(hwnd);
+        const int rows = (barRect.bottom - barRect.top) / rowHeight;
+        EXPECT_EQ(rows > 1, c.wraps);
+        const QRect barArea(barRect.left, barRect.top, barRect.right - barRect.left, barRect.bottom - barRect.top);
+        // Every title starts inside the bar (a title wider than the window is cut at its end).
+        for (const QRect& title : MenuBarLayout(bar, barArea)) {
+            EXPECT_TRUE(barArea.contains(title.topLeft())) << title.x() << "," << title.y();
+            EXPECT_LE(title.bottom(), barArea.bottom());
+        }
+
+        RECT window, client;
+        GetWindowRect(hwnd, &window);
+        GetClientRect(hwnd, &client);
+        RECT fitted = client;
+        AdjustWindowRect(&fitted, static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)), TRUE);
+        EXPECT_EQ(fitted.right - fitted.left, window.right - window.left);
+        EXPECT_EQ(fitted.bottom - fitted.top, window.bottom - window.top);
+    }
 }
 
 } // namespace

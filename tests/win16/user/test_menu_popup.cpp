@@ -132,14 +132,72 @@ TEST_F(PopupTest, AltLetterOpensTheBarPopupUnderItsTitle)
     EXPECT_NEAR(r.y, origin.y, 1);             // the client area starts under the bar
 }
 
-TEST_F(PopupTest, F10OpensTheFirstPopupAndAGrayedItemIsNotChosen)
+TEST_F(PopupTest, F10SelectsTheFirstTitleAndEnterOpensIt)
 {
     Win16TestAnswerPopupMenu(303);               // Find Next is grayed, and not in File anyway
     Win16TestKey(VK_F10);
+    Win16TestKey(VK_RETURN);
     Win16TestPump();
     ASSERT_EQ(Win16TestPopupMenus().size(), 1u);
     EXPECT_EQ(Win16TestPopupMenus()[0].menu, GetSubMenu(bar, 0));
     EXPECT_TRUE(SeenOf(WM_COMMAND).empty());
+}
+
+// Menu mode from the keyboard: which popups open, what is chosen, and which keys still reach
+// the window afterwards. A scripted dismissal of a popup stands for Esc.
+TEST_F(PopupTest, MenuModeKeysBehaveAsOnTheClassicDesktop)
+{
+    struct KEY { WORD vk; BOOL alt; };
+    struct CASE {
+        const char* name;
+        std::vector<UINT> answers;          // popup answers, in order (0: Esc)
+        std::vector<KEY> keys;
+        std::vector<WORD> opened;           // bar positions of the popups that opened
+        std::vector<UINT> commands;
+        int escapesReachingWindow;
+    };
+    const CASE cases[] = {
+        {"Esc closes the popup, a second Esc leaves menu mode, a third is the program's",
+         {0}, {{'F', TRUE}, {VK_ESCAPE, FALSE}, {VK_ESCAPE, FALSE}}, {0}, {}, 1},
+        {"after Esc, Right and Enter open the next title",
+         {0, 300}, {{'F', TRUE}, {VK_RIGHT, FALSE}, {VK_RETURN, FALSE}}, {0, 1}, {300}, 0},
+        {"Alt alone selects the first title, Down opens it", {100}, {{VK_MENU, FALSE}, {VK_DOWN, FALSE}},
+         {0}, {100}, 0},
+        {"Alt alone, then Left wraps round to the last title", {903},
+         {{VK_MENU, FALSE}, {VK_LEFT, FALSE}, {VK_RETURN, FALSE}}, {2}, {903}, 0},
+        {"F10 then a mnemonic opens that title", {900}, {{VK_F10, FALSE}, {'H', FALSE}}, {2}, {900}, 0},
+        {"F10 then Esc leaves, the next Esc is the program's", {}, {{VK_F10, FALSE}, {VK_ESCAPE, FALSE}, {VK_ESCAPE, FALSE}},
+         {}, {}, 1},
+        {"Alt leaves menu mode and its release does not enter it again", {},
+         {{VK_MENU, FALSE}, {VK_MENU, FALSE}, {VK_ESCAPE, FALSE}}, {}, {}, 1},
+    };
+    const HMENU subs[] = {GetSubMenu(bar, 0), GetSubMenu(bar, 1), GetSubMenu(bar, 2)};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        Win16TestClearRecords();
+        Seen().clear();
+        for (UINT a : c.answers)
+            Win16TestAnswerPopupMenu(a);
+        for (const KEY& k : c.keys)
+            Win16TestKey(k.vk, FALSE, FALSE, k.alt);
+        Win16TestPump();
+        std::vector<WORD> opened;
+        for (const POPUPRECORD& r : Win16TestPopupMenus())
+            for (WORD i = 0; i < 3; ++i)
+                if (r.menu == subs[i])
+                    opened.push_back(i);
+        EXPECT_EQ(opened, c.opened);
+        std::vector<UINT> commands;
+        for (const SEENMSG& m : SeenOf(WM_COMMAND))
+            commands.push_back(static_cast<UINT>(m.wParam));
+        EXPECT_EQ(commands, c.commands);
+        int escapes = 0;
+        for (const SEENMSG& m : SeenOf(WM_CHAR))
+            escapes += m.wParam == VK_ESCAPE;
+        EXPECT_EQ(escapes, c.escapesReachingWindow);
+        Win16TestKey(VK_ESCAPE);   // whatever a case left selected ends here
+        Win16TestPump();
+    }
 }
 
 TEST_F(PopupTest, AClickOnATitleOpensItsPopup)
