@@ -105,6 +105,8 @@ void RegisterSystemClasses()
     ControlsRegisterButton();
     ControlsRegisterEdit();
     ControlsRegisterScrollBar();
+    ControlsRegisterListBox();
+    ControlsRegisterComboBox();
     WNDCLASS wc{};
     wc.style = CS_GLOBALCLASS;
     wc.lpfnWndProc = DefDlgProc;

@@ -94,6 +94,15 @@ void PaintButton(HDC hdc, RECT r, int direction, bool pressed)
     Arrow(hdc, r, direction, pressed);
 }
 
+}  // namespace
+
+void ControlScrollArrow(HDC hdc, RECT r, int direction, bool pressed)
+{
+    PaintButton(hdc, r, direction, pressed);
+}
+
+namespace {
+
 void Paint(HWND hwnd, HDC hdc)
 {
     RECT rc, first, second;

@@ -128,6 +128,13 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETFONT: return GetWindowWord(hwnd, WORD_FONT);
+    case STM_SETICON: {
+        HICON old = static_cast<HICON>(GetWindowWord(hwnd, WORD_ICON));
+        SetWindowWord(hwnd, WORD_ICON, wParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return old;
+    }
+    case STM_GETICON: return GetWindowWord(hwnd, WORD_ICON);
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;   // the paint fills the whole control
     case WM_PAINT: {

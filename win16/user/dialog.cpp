@@ -106,13 +106,14 @@ RECT DialogWindowRect(const DLGRESOURCE& t, const DIALOGINFO& info, HWND owner, 
     return r;
 }
 
-HWND CreateFromTemplate(HINSTANCE hInst, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param, bool modal)
+// templateName: the name the responder knows the dialog by; nullptr for the layer's own boxes.
+HWND CreateFromTemplate(HINSTANCE hInst, const DLGRESOURCE* t, LPCSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM param, bool modal)
 {
     DialogEnsureSystemClasses();
-    const DLGRESOURCE* t = Win16FindDialogResource(hInst, templateName);
     if (!t)
         return 0;
-    if (Win16InTestMode())
+    if (Win16InTestMode() && templateName)
         DialogTestRecordShown(templateName);
 
     auto info = std::make_unique<DIALOGINFO>();
@@ -206,7 +207,8 @@ HWND CreateDialog(HINSTANCE hInst, LPCSTR templateName, HWND owner, DLGPROC proc
 
 HWND CreateDialogParam(HINSTANCE hInst, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
 {
-    HWND dlg = CreateFromTemplate(hInst, templateName, owner, proc, param, false);
+    HWND dlg = CreateFromTemplate(hInst, Win16FindDialogResource(hInst, templateName), templateName, owner, proc,
+                                  param, false);
     if (!dlg)
         return 0;
     const DLGRESOURCE* t = Win16FindDialogResource(hInst, templateName);
@@ -226,7 +228,13 @@ INT16 DialogBox(HINSTANCE hInst, LPCSTR templateName, HWND owner, DLGPROC proc)
 
 INT16 DialogBoxParam(HINSTANCE hInst, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
 {
-    HWND dlg = CreateFromTemplate(hInst, templateName, owner, proc, param, true);
+    return DialogRunTemplate(hInst, Win16FindDialogResource(hInst, templateName), templateName, owner, proc, param);
+}
+
+INT16 DialogRunTemplate(HINSTANCE hInst, const DLGRESOURCE* t, LPCSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM param)
+{
+    HWND dlg = CreateFromTemplate(hInst, t, templateName, owner, proc, param, true);
     if (!dlg)
         return -1;
 
@@ -244,7 +252,7 @@ INT16 DialogBoxParam(HINSTANCE hInst, LPCSTR templateName, HWND owner, DLGPROC p
     }
 
     if (Win16InTestMode()) {
-        if (!Ended(dlg))
+        if (!Ended(dlg) && templateName)
             DialogTestRunScript(dlg, templateName);
         RunDialogLoop(dlg);
         if (!Ended(dlg)) {
@@ -265,6 +273,26 @@ INT16 DialogBoxParam(HINSTANCE hInst, LPCSTR templateName, HWND owner, DLGPROC p
     if (IsWindow(dlg))
         DestroyWindow(dlg);
     return result;
+}
+
+INT16 DialogBoxIndirectParam(HINSTANCE hInst, const DLGRESOURCE* t, HWND owner, DLGPROC proc, LPARAM param)
+{
+    return DialogRunTemplate(hInst, t, nullptr, owner, proc, param);
+}
+
+HWND CreateDialogIndirectParam(HINSTANCE hInst, const DLGRESOURCE* t, HWND owner, DLGPROC proc, LPARAM param)
+{
+    HWND dlg = CreateFromTemplate(hInst, t, nullptr, owner, proc, param, false);
+    if (dlg && (t->style & WS_VISIBLE) && !Ended(dlg)) {
+        ShowWindow(dlg, SW_SHOWNORMAL);
+        UpdateWindow(dlg);
+    }
+    return dlg;
+}
+
+HWND DialogCreateTemplate(HINSTANCE hInst, const DLGRESOURCE* t, HWND owner, DLGPROC proc, LPARAM param)
+{
+    return CreateFromTemplate(hInst, t, nullptr, owner, proc, param, false);
 }
 
 void EndDialog(HWND dlg, INT16 result)

@@ -11,13 +11,19 @@
 
 // ---- Controls (controls_*.cpp) ----
 
-// Registers STATIC, BUTTON, EDIT, SCROLLBAR and the dialog class as system classes
+// A static icon control's picture, given by handle (the message box's system icons).
+#define STM_SETICON (WM_USER + 0)
+#define STM_GETICON (WM_USER + 1)
+
+// Registers STATIC, BUTTON, EDIT, SCROLLBAR, LISTBOX, COMBOBOX and the dialog class as system classes
 // (again after every reset of USER). Safe to call more than once.
 void DialogEnsureSystemClasses();
 void ControlsRegisterStatic();
 void ControlsRegisterButton();
 void ControlsRegisterEdit();
 void ControlsRegisterScrollBar();
+void ControlsRegisterListBox();
+void ControlsRegisterComboBox();
 void ControlsResetForTests();         // forgets the edit controls' records
 
 // WM_COMMAND to the parent, as Win16 packs it: wParam the id, lParam (hwnd, code).
@@ -30,6 +36,8 @@ void ControlLine(HDC hdc, INT16 x1, INT16 y1, INT16 x2, INT16 y2, INT16 sysColou
 void ControlRaisedEdge(HDC hdc, RECT r, bool pressed);      // button face edges inside r
 void ControlSunkenEdge(HDC hdc, RECT r);                    // the 2-pixel well of an edit
 void ControlFocusRect(HDC hdc, const RECT& r);              // dotted
+// A scroll bar's arrow button in r: direction 0 up, 1 down, 2 left, 3 right.
+void ControlScrollArrow(HDC hdc, RECT r, int direction, bool pressed);
 // The mnemonic of a text ("S&cale" -> 'C'), 0 when none ("&&" is a plain ampersand).
 char ControlMnemonic(const char* text);
 // Whether a button is one of the push kinds (BS_PUSHBUTTON, BS_DEFPUSHBUTTON).
@@ -49,6 +57,7 @@ struct DIALOGINFO {
     bool hasDefId = false;
     bool modal = false;
     bool ended = false;
+    bool firstLetters = false; // push buttons without a mnemonic answer their first letter
     INT16 result = 0;
 };
 DIALOGINFO* DialogFromHandle(HWND dlg);   // nullptr when hwnd is not a dialog
@@ -59,6 +68,14 @@ void DialogPressDefault(HWND dlg);
 void DialogPressCancel(HWND dlg);
 // Gives a control the focus as the keyboard does: edits get their whole text selected.
 void DialogSetFocusTo(HWND dlg, HWND ctl);
+// A modal dialog from a template the caller holds (the layer's own boxes and choosers);
+// templateName is what the responder knows it by, nullptr for none.
+INT16 DialogRunTemplate(HINSTANCE hInst, const DLGRESOURCE* t, LPCSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM param);
+// The same dialog made but not run nor shown, for tests that look at its controls.
+HWND DialogCreateTemplate(HINSTANCE hInst, const DLGRESOURCE* t, HWND owner, DLGPROC proc, LPARAM param);
+// The message box as it would be shown, made but not run, for tests that look at its layout.
+HWND MsgBoxCreate(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // A template's name as the responder knows it ("IDL_FIND", or "#12" for a number).
 std::string DialogTemplateName(LPCSTR templateName);
 // Test mode: the record of the dialogs shown, and the script that answers one (once).

@@ -3,6 +3,7 @@
 // the walks over the controls that these keys take.
 #include "win16/user/dialog_internal.h"
 
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -78,7 +79,11 @@ bool Mnemonic(HWND dlg, char c)
             continue;
         char text[256];
         GetWindowText(ctl, text, sizeof text);
-        if (ControlMnemonic(text) != key)
+        char mnemonic = ControlMnemonic(text);
+        const DIALOGINFO* info = DialogFromHandle(dlg);
+        if (!mnemonic && info && info->firstLetters && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            mnemonic = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        if (mnemonic != key)
             continue;
         if (code & DLGC_STATIC) {
             DialogSetFocusTo(dlg, ControlAfter(children, index));

@@ -451,6 +451,28 @@ TEST_F(Controls, ClassicColoursOfTheDialogAndItsControls)
     ReleaseDC(dlg, hdc);
 }
 
+TEST_F(Controls, MovingTheCheckOverARadioGroupRedrawsEveryButton)
+{
+    // Checking a radio button moves the group's tab stop; the buttons between the old and the
+    // new checked one must still be drawn after the dialog is painted again.
+    HWND dlg = OpenModeless();
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    CheckRadioButton(dlg, IDC_RADIO1, IDC_RADIO3, IDC_RADIO3);
+    UpdateWindow(dlg);
+    CheckRadioButton(dlg, IDC_RADIO1, IDC_RADIO3, IDC_RADIO1);
+    UpdateWindow(dlg);
+    HWND middle = GetDlgItem(dlg, IDC_RADIO2);
+    RECT rc;
+    GetClientRect(middle, &rc);
+    HDC hdc = GetDC(middle);
+    // The middle of its empty circle is the window colour, not the face behind it.
+    EXPECT_EQ(GetPixel(hdc, 6, static_cast<INT16>(rc.bottom / 2)), GetSysColor(COLOR_WINDOW));
+    ReleaseDC(middle, hdc);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_RADIO1), 1u);
+    EXPECT_TRUE(GetWindowLong(GetDlgItem(dlg, IDC_RADIO1), GWL_STYLE) & WS_TABSTOP);
+    EXPECT_FALSE(GetWindowLong(GetDlgItem(dlg, IDC_RADIO3), GWL_STYLE) & WS_TABSTOP);
+}
+
 TEST_F(Controls, StaticIconWithoutAResourceDrawsNothing)
 {
     HWND dlg = OpenModeless("VISIBLE");

@@ -24,6 +24,11 @@ extern const RESOURCEMODULE DialogTestResources;
 #define IDC_APPLY 150
 #define IDC_GROUP 160
 #define IDC_LINE 170
+// Controls of "LISTDLG".
+#define IDC_LIST 180
+#define IDC_SIMPLE 181
+#define IDC_DROP 182
+#define IDC_DROPLOW 183
 
 // Results the recording procedure ends with.
 #define RESULT_OK 11

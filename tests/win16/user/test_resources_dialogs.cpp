@@ -35,6 +35,17 @@ const DLGITEMRESOURCE kVisibleItems[] = {
     {70, 4, 50, 14, IDCANCEL, BS_DEFPUSHBUTTON | WS_TABSTOP, "BUTTON", "Cancel"},
 };
 
+// A list, a simple combo and a drop-down list; the drop-down sits low, with no room below it.
+const DLGITEMRESOURCE kListItems[] = {
+    {4, 4, 40, 8, -1, SS_LEFT, "STATIC", "&Fruit:"},
+    {4, 14, 60, 40, IDC_LIST, LBS_STANDARD | WS_TABSTOP, "LISTBOX", ""},
+    {70, 4, 60, 60, IDC_SIMPLE, CBS_SIMPLE | CBS_SORT | WS_TABSTOP, "COMBOBOX", ""},
+    {4, 70, 60, 60, IDC_DROP, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "COMBOBOX", ""},
+    {70, 140, 60, 60, IDC_DROPLOW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_TABSTOP, "COMBOBOX", ""},
+    {140, 4, 50, 14, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, "BUTTON", "OK"},
+    {140, 22, 50, 14, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, "BUTTON", "Cancel"},
+};
+
 const DLGRESOURCE kDialogs[] = {
     {"TESTDLG", kTestDialogStyle, 10, 10, 200, 120, "Test Dialog", 8, "Helv", kTestItems,
      static_cast<INT16>(std::size(kTestItems))},
@@ -42,6 +53,8 @@ const DLGRESOURCE kDialogs[] = {
      static_cast<INT16>(std::size(kNoDefaultItems))},
     {"VISIBLE", kTestDialogStyle | WS_VISIBLE, 10, 10, 130, 30, "Visible", 8, "Helv", kVisibleItems,
      static_cast<INT16>(std::size(kVisibleItems))},
+    {"LISTDLG", kTestDialogStyle, 10, 10, 200, 160, "Lists", 8, "Helv", kListItems,
+     static_cast<INT16>(std::size(kListItems))},
     {MAKEINTRESOURCE(7), kTestDialogStyle, 0, 0, 130, 30, "By Number", 8, "Helv", kVisibleItems,
      static_cast<INT16>(std::size(kVisibleItems))},
 };

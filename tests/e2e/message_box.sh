@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# End to end: the "Really Delete Quote?" box is the layer's own window, with its caption on a bare
+# X server too (WM=openbox runs it under openbox). Esc does not answer a Yes/No box; N answers No
+# and leaves Pelm running with the keyboard back.
+set -u
+pelm="$1"
+work=$(mktemp -d)
+wmpid=""
+trap 'kill "$pid" 2>/dev/null; [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+
+export PELM_WINDIR="$work/win"
+mkdir -p "$PELM_WINDIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+. "$(dirname "$0")/xserver.sh"
+start_xserver || { echo "FAIL: no X server came up"; exit 1; }
+start_wm
+
+"$pelm" >"$work/out.log" 2>&1 &
+pid=$!
+
+fail() { echo "FAIL: $*"; cat "$work/out.log"; exit 1; }
+
+win=$(wait_main_window)
+[ -n "$win" ] || fail "the Pelm window did not appear"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+sleep 0.5
+
+box_up() { xdotool search --onlyvisible --name '^Really Delete Quote\?$' >/dev/null 2>&1; }
+
+xdotool key ctrl+d
+for _ in $(seq 30); do box_up && break; sleep 0.1; done
+box_up || fail "the box did not appear with its caption"
+xdotool key Escape; sleep 0.5
+box_up || fail "Esc answered a Yes/No box"
+xdotool key n; sleep 0.5
+box_up && fail "N did not answer the box"
+kill -0 "$pid" 2>/dev/null || fail "Pelm ended"
+# The keyboard is back with Pelm: Esc closes it.
+xdotool key Escape
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the keyboard did not come back to Pelm"
+echo "ok"
