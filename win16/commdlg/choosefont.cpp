@@ -1,22 +1,17 @@
-// ChooseFont: face, style, size, effects and the text colour, in a dialog of our own
-// (Qt's font dialog has no colour).
+// ChooseFont: face, style and size lists, the effects with the sixteen text colours, and a
+// sample, drawn by the layer's dialog manager like every window. The faces are offered by the
+// names programs store ("MS Serif"); the sample draws with the font each maps to.
 #include "win16/commdlg/commdlg_internal.h"
 #include "win16/gdi/gdi_internal.h"
+#include "win16/user/dialog_internal.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QIntValidator>
-#include <QLabel>
-#include <QPixmap>
-#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 const StandardColour commdlgStandardColours[16] = {
     {RGB(0, 0, 0), "Black"},        {RGB(128, 0, 0), "Maroon"},   {RGB(0, 128, 0), "Green"},
@@ -40,11 +35,6 @@ INT16 ScreenPixelsPerInch()
     if (hdc)
         DeleteDC(hdc);
     return dpi > 0 ? dpi : 96;
-}
-
-QColor ToQColor(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
 // The installed family that the layer draws a LOGFONT's face with.
@@ -102,138 +92,362 @@ INT16 CommdlgHeightFromPoints(INT16 points)
     return static_cast<INT16>(-MulDiv(points, ScreenPixelsPerInch(), 72));
 }
 
-FontChooserDialog::FontChooserDialog(const CHOOSEFONT& cf, const LOGFONT& initial, QWidget* parent)
-    : QDialog(parent), effects_((cf.Flags & CF_EFFECTS) != 0), initial_(initial)
+namespace {
+
+constexpr const char* kSampleClass = "ComDlgFontSample";
+constexpr const char* kSampleText = "AaBbYyZz";
+const char* const kStyleNames[] = {"Regular", "Italic", "Bold", "Bold Italic"};
+
+struct FONTSTATE {
+    CHOOSEFONT* cf = nullptr;      // what OK fills in
+    LOGFONT* lf = nullptr;
+    CHOOSEFONT record{};           // as the dialog opened
+    LOGFONT initial{};
+    bool effects = false;
+    bool filling = false;          // the fields are being filled in
+};
+
+std::unordered_map<HWND, FONTSTATE*>& States()
 {
-    setWindowTitle(QStringLiteral("Font"));
+    static std::unordered_map<HWND, FONTSTATE*> states;
+    return states;
+}
 
-    faceBox = new QFontComboBox(this);
-    faceBox->setCurrentFont(QFont(FamilyOf(initial)));
+FONTSTATE* StateOf(HWND dlg)
+{
+    auto it = States().find(dlg);
+    return it == States().end() ? nullptr : it->second;
+}
 
-    styleBox = new QComboBox(this);
-    styleBox->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
-                        QStringLiteral("Bold Italic")});
-    bool bold = initial.lfWeight >= FW_SEMIBOLD;
-    styleBox->setCurrentIndex((bold ? STYLE_BOLD : STYLE_REGULAR) + (initial.lfItalic ? 1 : 0));
+bool SameFace(const char* a, const char* b)
+{
+    return QString::fromLatin1(a).compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
+}
 
-    sizeBox = new QComboBox(this);
-    sizeBox->setEditable(true);
-    sizeBox->setValidator(new QIntValidator(1, 999, sizeBox));
-    for (INT16 size : kStandardSizes)
-        sizeBox->addItem(QString::number(size));
-    sizeBox->setCurrentText(QString::number(CommdlgPointsFromHeight(initial.lfHeight)));
+std::string FieldText(HWND dlg, INT16 id)
+{
+    char text[LF_FACESIZE + 16] = "";
+    GetDlgItemText(dlg, id, text, sizeof text);
+    return text;
+}
 
-    underlineBox = new QCheckBox(QStringLiteral("&Underline"), this);
-    underlineBox->setChecked(initial.lfUnderline != 0);
-    strikeOutBox = new QCheckBox(QStringLiteral("Stri&keout"), this);
-    strikeOutBox->setChecked(initial.lfStrikeOut != 0);
+// The faces on offer: the classic names a program stores, then the installed families, each
+// once; the caller's own face too, so that an untouched dialog gives it back as it came.
+void FillFaces(HWND combo, const LOGFONT& lf)
+{
+    auto add = [combo](const QByteArray& face) {
+        if (face.isEmpty() || face.size() >= LF_FACESIZE)
+            return;
+        if (SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(face.constData())) ==
+            CB_ERR)
+            SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face.constData()));
+    };
+    for (const QByteArray& face : GdiClassicFaceNames())
+        add(face);
+    for (const QString& family : QFontDatabase::families())
+        if (!family.startsWith(QLatin1Char('.')) && !QFontDatabase::isPrivateFamily(family)) {
+            // A family that several foundries make is listed as "Name [foundry]": a face is
+            // chosen by its name, so each is offered once, under its name alone.
+            const qsizetype foundry = family.indexOf(QLatin1String(" ["));
+            add(Win16FromUnicode(foundry > 0 ? family.left(foundry) : family));
+        }
+    add(QByteArray(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE))));
+}
 
-    colourBox = new QComboBox(this);
-    int current = 0;
-    for (int i = 0; i < 16; ++i) {
-        QPixmap swatch(16, 12);
-        swatch.fill(ToQColor(commdlgStandardColours[i].rgb));
-        colourBox->addItem(QIcon(swatch), QString::fromLatin1(commdlgStandardColours[i].name));
-        if (commdlgStandardColours[i].rgb == (cf.rgbColors & 0x00FFFFFF))
+void FillColours(HWND combo, COLORREF colour)
+{
+    INT16 current = -1;
+    for (INT16 i = 0; i < 16; ++i) {
+        LRESULT at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(commdlgStandardColours[i].name));
+        SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(commdlgStandardColours[i].rgb));
+        if (commdlgStandardColours[i].rgb == colour)
             current = i;
     }
-    colourBox->setCurrentIndex(current);
-
-    sample = new QLabel(QStringLiteral("AaBbYyZz"), this);
-    sample->setAlignment(Qt::AlignCenter);
-    sample->setMinimumSize(200, 60);
-    sample->setFrameStyle(QFrame::Sunken | QFrame::Panel);
-
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Font:"), faceBox);
-    form->addRow(QStringLiteral("Font St&yle:"), styleBox);
-    form->addRow(QStringLiteral("&Size:"), sizeBox);
-
-    auto* effectsBox = new QGroupBox(QStringLiteral("Effects"), this);
-    auto* effectsLayout = new QVBoxLayout(effectsBox);
-    effectsLayout->addWidget(strikeOutBox);
-    effectsLayout->addWidget(underlineBox);
-    auto* colourRow = new QHBoxLayout;
-    auto* colourLabel = new QLabel(QStringLiteral("&Color:"), effectsBox);
-    colourLabel->setBuddy(colourBox);
-    colourRow->addWidget(colourLabel);
-    colourRow->addWidget(colourBox);
-    effectsLayout->addLayout(colourRow);
-    effectsBox->setVisible(effects_);
-
-    auto* sampleBox = new QGroupBox(QStringLiteral("Sample"), this);
-    auto* sampleLayout = new QVBoxLayout(sampleBox);
-    sampleLayout->addWidget(sample);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* lower = new QHBoxLayout;
-    lower->addWidget(effectsBox);
-    lower->addWidget(sampleBox, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(lower);
-    layout->addWidget(buttons);
-
-    auto update = [this] { UpdateSample(); };
-    connect(faceBox, &QFontComboBox::currentFontChanged, this, update);
-    connect(styleBox, &QComboBox::currentIndexChanged, this, update);
-    connect(sizeBox, &QComboBox::currentTextChanged, this, update);
-    connect(underlineBox, &QCheckBox::toggled, this, update);
-    connect(strikeOutBox, &QCheckBox::toggled, this, update);
-    connect(colourBox, &QComboBox::currentIndexChanged, this, update);
-    UpdateSample();
-}
-
-void FontChooserDialog::UpdateSample()
-{
-    QFont font(faceBox->currentFont().family());
-    int style = styleBox->currentIndex();
-    font.setBold(style == STYLE_BOLD || style == STYLE_BOLDITALIC);
-    font.setItalic(style == STYLE_ITALIC || style == STYLE_BOLDITALIC);
-    int points = sizeBox->currentText().toInt();
-    font.setPointSize(points > 0 ? points : 10);
-    font.setUnderline(effects_ && underlineBox->isChecked());
-    font.setStrikeOut(effects_ && strikeOutBox->isChecked());
-    sample->setFont(font);
-    QPalette palette = sample->palette();
-    palette.setColor(QPalette::WindowText,
-                     effects_ ? ToQColor(commdlgStandardColours[colourBox->currentIndex()].rgb) : Qt::black);
-    sample->setPalette(palette);
-}
-
-void FontChooserDialog::Result(CHOOSEFONT* cf, LOGFONT* lf) const
-{
-    LOGFONT out = initial_;
-    QByteArray face = Win16FromUnicode(faceBox->currentFont().family()).left(LF_FACESIZE - 1);
-    std::memset(out.lfFaceName, 0, sizeof out.lfFaceName);
-    std::memcpy(out.lfFaceName, face.constData(), face.size());
-
-    int points = sizeBox->currentText().toInt();
-    if (points > 0 && points != CommdlgPointsFromHeight(initial_.lfHeight))
-        out.lfHeight = CommdlgHeightFromPoints(static_cast<INT16>(points));
-    out.lfWidth = 0;
-
-    // A weight the styles cannot name (light, semibold) survives while its boldness is kept.
-    int style = styleBox->currentIndex();
-    bool bold = style == STYLE_BOLD || style == STYLE_BOLDITALIC;
-    bool wasBold = initial_.lfWeight >= FW_SEMIBOLD;
-    if (bold != wasBold || initial_.lfWeight == 0)
-        out.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    out.lfItalic = (style == STYLE_ITALIC || style == STYLE_BOLDITALIC) ? 1 : 0;
-    if (effects_) {
-        out.lfUnderline = underlineBox->isChecked() ? 1 : 0;
-        out.lfStrikeOut = strikeOutBox->isChecked() ? 1 : 0;
-        cf->rgbColors = commdlgStandardColours[colourBox->currentIndex()].rgb;
+    // A colour of the caller's that is none of the sixteen stays on offer as it is.
+    if (current < 0) {
+        current = static_cast<INT16>(SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Custom")));
+        SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(current), static_cast<LPARAM>(colour));
     }
-    QFontInfo info(QFont(faceBox->currentFont().family()));
-    out.lfPitchAndFamily = info.fixedPitch() ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_DONTCARE);
-    out.lfCharSet = ANSI_CHARSET;
-    *lf = out;
-    DescribeChoice(cf, out);
+    SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(current), 0);
+}
+
+void Fill(HWND dlg, FONTSTATE* s)
+{
+    s->filling = true;
+    const LOGFONT& lf = s->initial;
+    HWND faces = GetDlgItem(dlg, IDC_CF_FACE);
+    FillFaces(faces, lf);
+    SendMessage(faces, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(lf.lfFaceName));
+    SetDlgItemText(dlg, IDC_CF_FACE, lf.lfFaceName);
+
+    HWND styles = GetDlgItem(dlg, IDC_CF_STYLE);
+    for (const char* name : kStyleNames)
+        SendMessage(styles, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    const bool bold = lf.lfWeight >= FW_SEMIBOLD;
+    SendMessage(styles, CB_SETCURSEL, static_cast<WPARAM>((bold ? STYLE_BOLD : STYLE_REGULAR) + (lf.lfItalic ? 1 : 0)), 0);
+
+    HWND sizes = GetDlgItem(dlg, IDC_CF_SIZE);
+    for (INT16 size : kStandardSizes) {
+        char text[8];
+        wsprintf(text, "%d", size);
+        SendMessage(sizes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    char points[8];
+    wsprintf(points, "%d", CommdlgPointsFromHeight(lf.lfHeight));
+    SendMessage(sizes, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(points));
+    SetDlgItemText(dlg, IDC_CF_SIZE, points);
+
+    CheckDlgButton(dlg, IDC_CF_STRIKEOUT, lf.lfStrikeOut ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dlg, IDC_CF_UNDERLINE, lf.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
+    FillColours(GetDlgItem(dlg, IDC_CF_COLOR), s->record.rgbColors & 0x00FFFFFF);
+    // Without effects there is nothing to choose there.
+    for (INT16 id : {IDC_CF_EFFECTS, IDC_CF_STRIKEOUT, IDC_CF_UNDERLINE, IDC_CF_COLORLABEL, IDC_CF_COLOR})
+        ShowWindow(GetDlgItem(dlg, id), s->effects ? SW_SHOWNA : SW_HIDE);
+    s->filling = false;
+}
+
+COLORREF ChosenColour(HWND dlg)
+{
+    HWND colours = GetDlgItem(dlg, IDC_CF_COLOR);
+    LRESULT at = SendMessage(colours, CB_GETCURSEL, 0, 0);
+    return at < 0 ? RGB(0, 0, 0) : static_cast<COLORREF>(SendMessage(colours, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+}
+
+// What the dialog holds now, as the LOGFONT and record it gives back on OK. The face keeps
+// the caller's spelling ("MS Serif") unless another face was chosen; a weight the styles
+// cannot name (light, semibold) survives while its boldness is kept.
+void Current(HWND dlg, const FONTSTATE& s, CHOOSEFONT* cf, LOGFONT* out)
+{
+    *out = s.initial;
+    *cf = s.record;
+    const std::string face = FieldText(dlg, IDC_CF_FACE);
+    if (!face.empty() && !SameFace(face.c_str(), s.initial.lfFaceName)) {
+        std::memset(out->lfFaceName, 0, sizeof out->lfFaceName);
+        std::memcpy(out->lfFaceName, face.data(), std::min<size_t>(face.size(), LF_FACESIZE - 1));
+        const QString family = FamilyOf(*out);
+        const QFontInfo info{QFont(family)};
+        out->lfPitchAndFamily = info.fixedPitch() ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_DONTCARE);
+        out->lfCharSet = ANSI_CHARSET;
+    }
+    BOOL ok = FALSE;
+    const INT16 points = static_cast<INT16>(GetDlgItemInt(dlg, IDC_CF_SIZE, &ok, FALSE));
+    if (ok && points > 0 && points != CommdlgPointsFromHeight(s.initial.lfHeight))
+        out->lfHeight = CommdlgHeightFromPoints(points);
+    out->lfWidth = 0;
+    const INT16 style = static_cast<INT16>(SendDlgItemMessage(dlg, IDC_CF_STYLE, CB_GETCURSEL, 0, 0));
+    const bool bold = style == STYLE_BOLD || style == STYLE_BOLDITALIC;
+    const bool wasBold = s.initial.lfWeight >= FW_SEMIBOLD;
+    if (bold != wasBold || s.initial.lfWeight == 0)
+        out->lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    out->lfItalic = (style == STYLE_ITALIC || style == STYLE_BOLDITALIC) ? 1 : 0;
+    if (s.effects) {
+        out->lfUnderline = IsDlgButtonChecked(dlg, IDC_CF_UNDERLINE) ? 1 : 0;
+        out->lfStrikeOut = IsDlgButtonChecked(dlg, IDC_CF_STRIKEOUT) ? 1 : 0;
+        cf->rgbColors = ChosenColour(dlg);
+    }
+    DescribeChoice(cf, *out);
+}
+
+// The sample: the text in the font and colour as they stand, drawn with the font the face
+// maps to, on the dialog's face in a sunken well.
+void PaintSample(HWND hwnd, HDC hdc)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    ControlFill(hdc, rc, COLOR_BTNFACE);
+    HWND dlg = GetParent(hwnd);
+    const FONTSTATE* s = StateOf(dlg);
+    if (!s)
+        return;
+    CHOOSEFONT cf;
+    LOGFONT lf;
+    Current(dlg, *s, &cf, &lf);
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(hdc, font);
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, s->effects ? cf.rgbColors : RGB(0, 0, 0));
+    RECT text = rc;
+    InflateRect(&text, -2, -2);
+    DrawText(hdc, kSampleText, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(hdc, old);
+    DeleteObject(font);
+}
+
+LRESULT SampleWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        PaintSample(hwnd, hdc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+void RegisterSample()
+{
+    WNDCLASS wc{};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = SampleWndProc;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.lpszClassName = kSampleClass;
+    RegisterClass(&wc);   // already there after the first dialog: nothing to do
+}
+
+// A colour item: its swatch, then its name.
+void DrawColourItem(const DRAWITEMSTRUCT* dis)
+{
+    HDC hdc = dis->hDC;
+    RECT r = dis->rcItem;
+    const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+    HBRUSH back = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillRect(hdc, &r, back);
+    DeleteObject(back);
+    if (static_cast<INT16>(dis->itemID) < 0)
+        return;
+    const INT16 h = static_cast<INT16>(r.bottom - r.top);
+    RECT swatch = {static_cast<INT16>(r.left + 2), static_cast<INT16>(r.top + 2),
+                   static_cast<INT16>(r.left + 2 + 2 * h - 4), static_cast<INT16>(r.bottom - 2)};
+    HBRUSH fill = CreateSolidBrush(static_cast<COLORREF>(dis->itemData));
+    FillRect(hdc, &swatch, fill);
+    DeleteObject(fill);
+    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+    FrameRect(hdc, &swatch, frame);
+    DeleteObject(frame);
+    char name[32] = "";
+    SendMessage(dis->hwndItem, CB_GETLBTEXT, dis->itemID, reinterpret_cast<LPARAM>(name));
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT text = r;
+    text.left = static_cast<INT16>(swatch.right + 4);
+    // In the dialog's font, like the other lists.
+    HGDIOBJ oldFont = SelectObject(hdc, ControlFont(static_cast<HFONT>(SendMessage(dis->hwndItem, WM_GETFONT, 0, 0))));
+    DrawText(hdc, name, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(hdc, oldFont);
+    if (dis->itemState & ODS_FOCUS)
+        ControlFocusRect(hdc, r);
+}
+
+// OK: a face that is not on offer is refused, as the classic dialog does.
+bool Accept(HWND dlg, FONTSTATE* s)
+{
+    const std::string face = FieldText(dlg, IDC_CF_FACE);
+    HWND faces = GetDlgItem(dlg, IDC_CF_FACE);
+    const LRESULT at = SendMessage(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(face.c_str()));
+    if (face.empty() || at == CB_ERR) {
+        MessageBox(dlg, "There is no font with that name.\nChoose a font from the list of fonts.", "Font",
+                   MB_OK | MB_ICONINFORMATION);
+        SetFocus(faces);
+        return false;
+    }
+    // The face as the list spells it.
+    char listed[LF_FACESIZE] = "";
+    SendMessage(faces, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(listed));
+    if (!SameFace(face.c_str(), s->initial.lfFaceName))
+        SetDlgItemText(dlg, IDC_CF_FACE, listed);
+    CHOOSEFONT record;
+    LOGFONT chosen;
+    Current(dlg, *s, &record, &chosen);
+    Commit(s->cf, s->lf, record, chosen);
+    return true;
+}
+
+BOOL FontDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_INITDIALOG: {
+        auto* s = reinterpret_cast<FONTSTATE*>(lParam);
+        States()[dlg] = s;
+        Fill(dlg, s);
+        return TRUE;
+    }
+    case WM_DRAWITEM:
+        if (wParam == static_cast<WPARAM>(IDC_CF_COLOR)) {
+            DrawColourItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        }
+        return FALSE;
+    case WM_COMMAND: {
+        FONTSTATE* s = StateOf(dlg);
+        if (!s)
+            return FALSE;
+        switch (static_cast<INT16>(wParam)) {
+        case IDOK:
+            if (Accept(dlg, s))
+                EndDialog(dlg, IDOK);
+            return TRUE;
+        case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
+        case IDC_CF_FACE:
+        case IDC_CF_STYLE:
+        case IDC_CF_SIZE:
+        case IDC_CF_COLOR:
+        case IDC_CF_STRIKEOUT:
+        case IDC_CF_UNDERLINE:
+            // Every change shows at once in the sample.
+            if (!s->filling)
+                InvalidateRect(GetDlgItem(dlg, IDC_CF_SAMPLE), nullptr, FALSE);
+            return TRUE;
+        default: return FALSE;
+        }
+    }
+    case WM_NCDESTROY: States().erase(dlg); return FALSE;
+    default: return FALSE;
+    }
+}
+
+#define LABEL (SS_LEFT)
+#define LIST (CBS_SIMPLE | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP)
+
+const DLGITEMRESOURCE fontItems[] = {
+    {6, 3, 40, 9, -1, LABEL, "STATIC", "&Font:"},
+    {6, 13, 94, 54, IDC_CF_FACE, LIST | CBS_SORT, "COMBOBOX", ""},
+    {108, 3, 44, 9, -1, LABEL, "STATIC", "Font St&yle:"},
+    {108, 13, 64, 54, IDC_CF_STYLE, LIST, "COMBOBOX", ""},
+    {179, 3, 30, 9, -1, LABEL, "STATIC", "&Size:"},
+    {179, 13, 32, 54, IDC_CF_SIZE, LIST, "COMBOBOX", ""},
+    {218, 6, 40, 14, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, "BUTTON", "OK"},
+    {218, 23, 40, 14, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, "BUTTON", "Cancel"},
+    {6, 72, 84, 64, IDC_CF_EFFECTS, BS_GROUPBOX | WS_GROUP, "BUTTON", "Effects"},
+    {10, 82, 50, 10, IDC_CF_STRIKEOUT, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, "BUTTON", "Stri&keout"},
+    {10, 94, 50, 10, IDC_CF_UNDERLINE, BS_AUTOCHECKBOX | WS_TABSTOP, "BUTTON", "&Underline"},
+    {10, 108, 30, 9, IDC_CF_COLORLABEL, LABEL, "STATIC", "&Color:"},
+    {10, 118, 74, 100, IDC_CF_COLOR,
+     CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP | WS_GROUP, "COMBOBOX", ""},
+    {98, 72, 160, 49, -1, BS_GROUPBOX, "BUTTON", "Sample"},
+    {104, 82, 148, 34, IDC_CF_SAMPLE, 0, kSampleClass, ""},
+};
+
+const DLGRESOURCE fontDialog = {
+    nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 13, 54, 264, 142, "Font", 8, "Helv",
+    fontItems, static_cast<INT16>(std::size(fontItems)),
+};
+
+void PrepareState(FONTSTATE* s, CHOOSEFONT* cf, LOGFONT* lf, const CHOOSEFONT& record, const LOGFONT& shown)
+{
+    RegisterSample();
+    s->cf = cf;
+    s->lf = lf;
+    s->record = record;
+    s->initial = shown;
+    s->effects = (cf->Flags & CF_EFFECTS) != 0;
+}
+
+}  // namespace
+
+HWND CommdlgCreateFontDialog(CHOOSEFONT* cf, LOGFONT* lf)
+{
+    static FONTSTATE state;   // one at a time, for tests
+    state = FONTSTATE();
+    CHOOSEFONT record = *cf;
+    if (!(cf->Flags & CF_EFFECTS))
+        record.rgbColors = RGB(0, 0, 0);
+    PrepareState(&state, cf, lf, record, (cf->Flags & CF_INITTOLOGFONTSTRUCT) ? *lf : DefaultLogFont());
+    return CreateDialogIndirectParam(0, &fontDialog, cf->hwndOwner, FontDlgProc, reinterpret_cast<LPARAM>(&state));
 }
 
 BOOL ChooseFont(CHOOSEFONT* cf, LOGFONT* lf)
@@ -269,10 +483,7 @@ BOOL ChooseFont(CHOOSEFONT* cf, LOGFONT* lf)
         return TRUE;
     }
 
-    FontChooserDialog dialog(record, shown, CommdlgOwnerWidget(cf->hwndOwner));
-    if (dialog.exec() != QDialog::Accepted)
-        return FALSE;
-    dialog.Result(&record, &shown);
-    Commit(cf, lf, record, shown);
-    return TRUE;
+    FONTSTATE state;
+    PrepareState(&state, cf, lf, record, shown);
+    return CommdlgRunDialog(&fontDialog, cf->hwndOwner, FontDlgProc, reinterpret_cast<LPARAM>(&state)) == IDOK;
 }

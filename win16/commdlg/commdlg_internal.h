@@ -10,11 +10,6 @@
 #include <utility>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QFontComboBox;
-class QLabel;
-
 // The error CommDlgExtendedError reports; every common dialog sets it (0 on success and cancel).
 void CommdlgSetError(DWORD error);
 
@@ -26,6 +21,28 @@ std::function<BOOL(OPENFILENAME*)> CommdlgTakeFileAnswer();
 
 // The top-level Qt widget of a layer window, as the parent of a chooser (nullptr when none).
 QWidget* CommdlgOwnerWidget(HWND owner);
+// Runs a chooser modal to its owner; afterwards the keyboard is back where it was.
+int CommdlgRunModal(QDialog& dialog, HWND owner);
+
+// Runs a chooser drawn by the layer's dialog manager, modal to its owner, with the keyboard
+// back where it was afterwards; the dialog's result.
+INT16 CommdlgRunDialog(const DLGRESOURCE* t, HWND owner, DLGPROC proc, LPARAM param);
+
+// ---- Colour ----
+
+// The colour dialog's controls.
+enum : INT16 {
+    IDC_CC_BASIC = 720,     // the 48 basic colours
+    IDC_CC_CUSTOM = 721,    // the 16 custom colours
+    IDC_CC_SAMPLE = 722,    // the colour as it stands
+    IDC_CC_RED = 726,
+    IDC_CC_GREEN = 727,
+    IDC_CC_BLUE = 728,
+    IDC_CC_ADD = 712,       // Add to Custom Colors
+};
+extern const COLORREF commdlgBasicColours[48];
+// The colour dialog made but not run, for tests: it edits `cc` as ChooseColor's would.
+HWND CommdlgCreateColorDialog(CHOOSECOLOR* cc);
 
 // ---- Font ----
 
@@ -36,26 +53,20 @@ struct StandardColour {
 };
 extern const StandardColour commdlgStandardColours[16];
 
-// The font dialog, which Qt lacks with a colour: face, style, size, effects and a sample.
-class FontChooserDialog : public QDialog {
-public:
-    FontChooserDialog(const CHOOSEFONT& cf, const LOGFONT& initial, QWidget* parent);
-    // What the dialog holds now, as the record and LOGFONT it returns on OK.
-    void Result(CHOOSEFONT* cf, LOGFONT* lf) const;
-
-    QFontComboBox* faceBox;
-    QComboBox* styleBox;      // Regular, Italic, Bold, Bold Italic
-    QComboBox* sizeBox;       // points, editable
-    QCheckBox* underlineBox;
-    QCheckBox* strikeOutBox;
-    QComboBox* colourBox;     // only with CF_EFFECTS
-    QLabel* sample;
-
-private:
-    void UpdateSample();
-    bool effects_;
-    LOGFONT initial_;
+// The font dialog's controls.
+enum : INT16 {
+    IDC_CF_FACE = 1136,       // simple combo boxes: face, style, size
+    IDC_CF_STYLE = 1137,
+    IDC_CF_SIZE = 1138,
+    IDC_CF_COLOR = 1139,      // the drop-down list of colours
+    IDC_CF_STRIKEOUT = 1040,
+    IDC_CF_UNDERLINE = 1041,
+    IDC_CF_EFFECTS = 1072,    // the group box
+    IDC_CF_COLORLABEL = 1091,
+    IDC_CF_SAMPLE = 1092,
 };
+// The font dialog made but not run, for tests: OK fills `cf` and `lf` as ChooseFont's would.
+HWND CommdlgCreateFontDialog(CHOOSEFONT* cf, LOGFONT* lf);
 
 // Points from a LOGFONT height and back, at the screen's pixels per inch.
 INT16 CommdlgPointsFromHeight(INT16 lfHeight);

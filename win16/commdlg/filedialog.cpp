@@ -260,7 +260,7 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool saving)
             dialog.selectFile(QFile::decodeName(initialName.c_str()));
 
         for (;;) {
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            if (CommdlgRunModal(dialog, ofn->hwndOwner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return FALSE;
             chosen = CommdlgAddDefaultExtension(QFile::encodeName(dialog.selectedFiles().first()).toStdString(),
                                                 ofn->lpstrDefExt);

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# End to end: the font dialog is the layer's own window with its caption (on a bare X server
+# too; WM=openbox runs it under openbox), the main window's caption is inactive while it is up
+# and active again after it, and after Esc closes the Find dialog. Alt+Space opens the system
+# menu, and Esc closes it without a command. SHOTS=dir keeps the screenshots.
+set -u
+pelm="$1"
+work=$(mktemp -d)
+wmpid=""
+trap 'kill "$pid" 2>/dev/null; [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+
+export PELM_WINDIR="$work/win"
+mkdir -p "$PELM_WINDIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+. "$(dirname "$0")/xserver.sh"
+start_xserver || { echo "FAIL: no X server came up"; exit 1; }
+start_wm
+
+"$pelm" >"$work/out.log" 2>&1 &
+pid=$!
+
+fail() { echo "FAIL: $*"; cat "$work/out.log"; exit 1; }
+shot() { [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/$1.png" 2>/dev/null; true; }
+
+win=$(wait_main_window)
+[ -n "$win" ] || fail "the Pelm window did not appear"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+sleep 0.5
+
+# The colour of the caption bar just right of the system box: navy when active, grey when not.
+caption() {
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  import -window root -depth 8 -crop "1x1+$((X + 30))+$((Y + 8))" txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-F]\{6\}'
+}
+up() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+wait_up() { for _ in $(seq 50); do up "$1" && return 0; sleep 0.1; done; return 1; }
+wait_gone() { for _ in $(seq 50); do up "$1" || return 0; sleep 0.1; done; return 1; }
+wait_caption() { for _ in $(seq 30); do [ "$(caption)" = "$1" ] && return 0; sleep 0.1; done; return 1; }
+
+wait_caption "#000080" || fail "the main window's caption is not active at first ($(caption))"
+
+# Options, Quote Font...
+xdotool key alt+o; sleep 0.3; xdotool key q
+wait_up "Font" || fail "the font dialog did not appear with its caption"
+sleep 0.5
+shot font
+wait_caption "#808080" || fail "the owner's caption stays active under the font dialog ($(caption))"
+xdotool key Escape
+wait_gone "Font" || fail "Esc did not close the font dialog"
+wait_caption "#000080" || fail "the caption did not turn active after the font dialog ($(caption))"
+
+# Find, then Esc.
+xdotool key ctrl+f
+wait_up "Find Quote" || fail "the Find dialog did not appear"
+sleep 0.3
+xdotool key Escape
+wait_gone "Find Quote" || fail "Esc did not close the Find dialog"
+wait_caption "#000080" || fail "the caption did not turn active after Find ($(caption))"
+shot after-find
+
+# On a bare server nobody iconifies windows: Minimize from the system menu leaves the layer's
+# own icon at the foot of the screen, and a double click on it brings the window back.
+if [ -z "${WM:-}" ]; then
+  xdotool key alt+space; sleep 0.7; xdotool key n
+  icon=""
+  for _ in $(seq 30); do
+    icon=$(xdotool search --onlyvisible --name '^Pelm$' 2>/dev/null | while read -r w; do
+      eval "$(xdotool getwindowgeometry --shell "$w")"; [ "$WIDTH" -lt 100 ] && echo "$w"; done | head -1)
+    [ -n "$icon" ] && break
+    sleep 0.1
+  done
+  [ -n "$icon" ] || fail "the minimised window left no icon"
+  shot icon
+  eval "$(xdotool getwindowgeometry --shell "$icon")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 16)) click --repeat 2 --delay 100 1
+  for _ in $(seq 30); do
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$WIDTH" -gt 100 ] && xdotool search --onlyvisible --name '^Pelm$' | grep -qx "$win" && break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name '^Pelm$' | grep -qx "$win" || fail "the icon did not restore the window"
+  wait_caption "#000080" || fail "the restored window is not active ($(caption))"
+fi
+
+# Alt+Space opens the system menu; Esc closes it and Pelm keeps running with the keyboard.
+xdotool key alt+space; sleep 0.7
+shot system-menu
+xdotool key Escape; sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "Pelm ended"
+xdotool key Escape
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the keyboard did not come back to Pelm"
+echo "ok"
