@@ -4,14 +4,17 @@
 // Format by format:
 //   CF_TEXT           text/plain (UTF-8; Windows-1252 and CR LF on this side)
 //   registered names  application/x-win16-<name>, the global block's bytes as they are
-//   CF_BITMAP         (not yet carried; stays inside this program)
-//   CF_METAFILEPICT   (not yet carried; stays inside this program)
+//   CF_BITMAP         image/png (in: any image type Qt reads, within the layer's sizes)
+//   CF_METAFILEPICT   image/x-wmf, a placeable metafile with the picture's size
 // Every set of data we put carries a marker with this process and a serial number, so that we
 // know whether the desktop's clipboard still holds what we put.
 #include "win16/user/menu_internal.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QMimeData>
 
 #include <algorithm>
@@ -38,19 +41,39 @@ std::vector<std::string> formatNames;                    // 0xC000 + index
 unsigned serial = 0;
 
 constexpr UINT kFirstRegistered = 0xC000;
+constexpr int kMaxForeignText = 32767;                   // characters, without the terminator
+constexpr int kMaxForeignBlock = 65536;                  // bytes of a registered format
+constexpr int kMaxForeignMetafile = 16 * 1024 * 1024;    // bytes of a WMF file
+constexpr qint64 kMaxForeignPixels = 16 * 1024 * 1024;   // an image's width times height
+const char kWmfMime[] = "image/x-wmf";
+const char kPngMime[] = "image/png";
 
 QClipboard* Board()
 {
     return QGuiApplication::clipboard();
 }
 
+// The clipboard owns what it was given: a bitmap, a metafile picture with its metafile, or a
+// global block.
+void FreeData(UINT format, HANDLE handle)
+{
+    if (format == CF_BITMAP) {
+        DeleteObject(handle);
+        return;
+    }
+    if (format == CF_METAFILEPICT && GlobalSize(handle) >= sizeof(METAFILEPICT)) {
+        if (auto* picture = static_cast<METAFILEPICT*>(GlobalLock(handle))) {
+            DeleteMetaFile(picture->hMF);
+            GlobalUnlock(handle);
+        }
+    }
+    GlobalFree(handle);
+}
+
 void FreeBlocks(std::vector<std::pair<UINT, HANDLE>>& blocks)
 {
-    for (auto& [format, handle] : blocks) {
-        // Pictures will need DeleteObject / their own release once they are carried.
-        if (format != CF_BITMAP)
-            GlobalFree(handle);
-    }
+    for (auto& [format, handle] : blocks)
+        FreeData(format, handle);
     blocks.clear();
 }
 
@@ -84,6 +107,10 @@ QString MimeOf(UINT format)
 {
     if (format == CF_TEXT)
         return QStringLiteral("text/plain");
+    if (format == CF_BITMAP)
+        return QString::fromLatin1(kPngMime);
+    if (format == CF_METAFILEPICT)
+        return QString::fromLatin1(kWmfMime);
     if (const std::string* name = RegisteredName(format)) {
         // MIME types take a limited set of characters; others go percent-encoded.
         const QByteArray enc = QByteArray::fromRawData(name->data(), static_cast<int>(name->size()))
@@ -101,6 +128,16 @@ QString FindMime(const QMimeData* data, UINT format)
         return QString();
     if (format == CF_TEXT)
         return data->hasText() ? QStringLiteral("text/plain") : QString();
+    if (format == CF_BITMAP) {
+        // Ours first, then any other picture type Qt can read.
+        if (data->hasFormat(QString::fromLatin1(kPngMime)))
+            return QString::fromLatin1(kPngMime);
+        const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+        for (const QString& offered : data->formats())
+            if (offered != QLatin1String(kWmfMime) && readable.contains(offered.toLatin1()))
+                return offered;
+        return QString();
+    }
     const QString mime = MimeOf(format);
     if (mime.isEmpty())
         return QString();
@@ -138,8 +175,62 @@ HANDLE NewBlock(const QByteArray& bytes, bool terminate)
     return h;
 }
 
+// An image as a PNG file; fast rather than small.
+QByteArray PngOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setCompression(1);
+    return writer.write(image) ? png : QByteArray();
+}
+
+// What we give the desktop. Encoding a PNG costs many paints, and most copies are never pasted
+// as an image: the bitmap's pixels are kept, and the PNG is made when someone asks for it.
+class DesktopData : public QMimeData {
+public:
+    void SetPicture(const QImage& image)
+    {
+        picture = image;
+        png.clear();
+        setData(QString::fromLatin1(kPngMime), QByteArray());   // keeps its place among the formats
+    }
+
+protected:
+    QVariant retrieveData(const QString& mime, QMetaType type) const override
+    {
+        if (mime == QLatin1String(kPngMime) && !picture.isNull()) {
+            if (png.isEmpty())
+                png = PngOf(picture);
+            return png;
+        }
+        return QMimeData::retrieveData(mime, type);
+    }
+
+private:
+    QImage picture;
+    mutable QByteArray png;
+};
+
+// A metafile picture as a placeable WMF file; the size counts only where the picture's
+// mapping mode gives one.
+QByteArray WmfOf(HANDLE handle)
+{
+    if (GlobalSize(handle) < sizeof(METAFILEPICT))
+        return QByteArray();
+    const auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(handle));
+    if (!picture)
+        return QByteArray();
+    const bool sized = picture->mm == MM_ANISOTROPIC || picture->mm == MM_ISOTROPIC;
+    const QByteArray wmf = Win16MetaFileToPlaceable(picture->hMF, sized ? picture->xExt : 0,
+                                                    sized ? picture->yExt : 0);
+    GlobalUnlock(handle);
+    return wmf;
+}
+
 // Puts one of our blocks into the data for the desktop.
-void Export(QMimeData* out, UINT format, HANDLE handle)
+void Export(DesktopData* out, UINT format, HANDLE handle)
 {
     if (format == CF_TEXT) {
         QByteArray text = BlockBytes(handle);
@@ -150,30 +241,106 @@ void Export(QMimeData* out, UINT format, HANDLE handle)
         out->setText(Win16ToUnicode(text.constData(), static_cast<int>(text.size())));
         return;
     }
+    if (format == CF_BITMAP) {
+        const QImage image = Win16BitmapToImage(handle);
+        if (!image.isNull())
+            out->SetPicture(image);
+        return;
+    }
+    if (format == CF_METAFILEPICT) {
+        const QByteArray wmf = WmfOf(handle);
+        if (!wmf.isEmpty())
+            out->setData(QString::fromLatin1(kWmfMime), wmf);
+        return;
+    }
     const QString mime = MimeOf(format);
     if (!mime.isEmpty())
         out->setData(mime, BlockBytes(handle));
-    // CF_BITMAP (image/png) and CF_METAFILEPICT (image/x-wmf) go out here once GDI offers them.
+}
+
+// Text as a 16-bit program can take it: lstrlen counts to 32767. A longer text is cut there,
+// never between the CR and the LF of a line end.
+QByteArray ForeignText(const QMimeData* data)
+{
+    QByteArray text = Win16FromUnicode(data->text());
+    text.replace("\r\n", "\n");
+    text.replace("\n", "\r\n");
+    const int end = text.indexOf('\0');
+    if (end >= 0)
+        text.truncate(end);
+    if (text.size() > kMaxForeignText) {
+        int cut = kMaxForeignText;
+        if (text[cut - 1] == '\r')
+            --cut;
+        text.truncate(cut);
+    }
+    return text;
+}
+
+// A picture file from another program, decoded only when its size is one a bitmap can have.
+HANDLE ForeignBitmap(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > 32767 || size.height() > 32767 ||
+        qint64(size.width()) * size.height() > kMaxForeignPixels)
+        return 0;
+    const QImage image = reader.read();
+    if (image.isNull() || image.size() != size)
+        return 0;
+    return Win16BitmapFromImage(image);
+}
+
+// A WMF file from another program, taken only when every record of it is sound.
+HANDLE ForeignPicture(const QByteArray& bytes)
+{
+    if (bytes.size() > kMaxForeignMetafile)
+        return 0;
+    INT16 width = 0, height = 0;
+    HMETAFILE metafile = Win16MetaFileFromPlaceable(bytes, &width, &height);
+    if (!metafile)
+        return 0;
+    HANDLE block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof(METAFILEPICT));
+    auto* picture = block ? static_cast<METAFILEPICT*>(GlobalLock(block)) : nullptr;
+    if (!picture) {
+        if (block)
+            GlobalFree(block);
+        DeleteMetaFile(metafile);
+        return 0;
+    }
+    picture->mm = MM_ANISOTROPIC;
+    picture->xExt = width;
+    picture->yExt = height;
+    picture->hMF = metafile;
+    GlobalUnlock(block);
+    return block;
 }
 
 // Makes a global block from foreign data; the clipboard keeps it until the data changes.
+// Data larger than a 16-bit program handles in one block is not taken.
 HANDLE Import(const QMimeData* data, UINT format)
 {
     const QString mime = FindMime(data, format);
     if (mime.isEmpty())
         return 0;
-    if (format == CF_TEXT) {
-        QByteArray text = Win16FromUnicode(data->text());
-        text.replace("\r\n", "\n");
-        text.replace("\n", "\r\n");
-        return NewBlock(text, true);
-    }
-    return NewBlock(data->data(mime), false);
+    if (format == CF_TEXT)
+        return NewBlock(ForeignText(data), true);
+    if (format == CF_BITMAP)
+        return ForeignBitmap(data->data(mime));
+    if (format == CF_METAFILEPICT)
+        return ForeignPicture(data->data(mime));
+    const QByteArray bytes = data->data(mime);
+    if (bytes.size() > kMaxForeignBlock)
+        return 0;
+    return NewBlock(bytes, false);
 }
 
 void Publish()
 {
-    auto* out = new QMimeData;
+    auto* out = new DesktopData;
     if (!clip.emptied && !WeOwn()) {
         // Data added without emptying joins what the clipboard holds.
         if (const QMimeData* current = Board()->mimeData())
@@ -191,6 +358,13 @@ void Publish()
 
 UINT FormatOfMime(const QString& mime)
 {
+    if (mime.startsWith(QLatin1String("text/plain")))
+        return CF_TEXT;
+    if (mime == QLatin1String(kWmfMime))
+        return CF_METAFILEPICT;
+    if (mime.startsWith(QLatin1String("image/")) &&
+        QImageReader::supportedMimeTypes().contains(mime.toLatin1()))
+        return CF_BITMAP;
     const QString prefix = QString::fromLatin1(kRegisteredPrefix);
     if (!mime.startsWith(prefix, Qt::CaseInsensitive) || mime == QLatin1String(kMarkerMime))
         return 0;
@@ -205,11 +379,13 @@ std::vector<UINT> AvailableFormats()
     std::vector<UINT> formats;
     const QMimeData* data = Board()->mimeData();
     if (!WeOwn() && !(clip.open && clip.emptied) && data) {
-        if (data->hasText())
-            formats.push_back(CF_TEXT);
-        for (const QString& mime : data->formats())
-            if (UINT format = FormatOfMime(mime))
+        for (const QString& mime : data->formats()) {
+            const UINT format = FormatOfMime(mime);
+            if (format && std::find(formats.begin(), formats.end(), format) == formats.end())
                 formats.push_back(format);
+        }
+        if (data->hasText() && std::find(formats.begin(), formats.end(), UINT(CF_TEXT)) == formats.end())
+            formats.push_back(CF_TEXT);
     }
     // Ours, including what this opening has put but not yet published.
     for (const auto& entry : clip.owned)
@@ -309,8 +485,8 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
         clip.owner = clip.opener;
     for (auto& entry : clip.owned) {
         if (entry.first == format) {
-            if (entry.second != data && format != CF_BITMAP)
-                GlobalFree(entry.second);
+            if (entry.second != data)
+                FreeData(format, entry.second);
             entry.second = data;
             clip.changed = true;
             return data;
