@@ -1,5 +1,6 @@
 // The program's entry: Qt on a desktop display, the module's resources, then WinMain.
 #include "win16/win16.h"
+#include "win16/qt/options.h"
 
 #include <QApplication>
 
@@ -16,6 +17,8 @@ static bool Set(const char* name)
 
 int main(int argc, char** argv)
 {
+    if (const int done = Win16ProgramOptions(argc, argv); done >= 0)
+        return done;
     if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "Pelm needs a desktop display (X11 or Wayland), and none was found: "
                              "DISPLAY and WAYLAND_DISPLAY are not set.\n");
@@ -28,12 +31,25 @@ int main(int argc, char** argv)
     std::string exe = QCoreApplication::applicationFilePath().toStdString();
     HINSTANCE hInstance = Win16RegisterModule(&ModuleResources, exe.c_str());
 
-    // The command line as the classic system passed it: the arguments joined by spaces.
+    // The command line as the classic system passed it: the arguments joined by spaces. An
+    // argument with blanks or quotes in it (a file name) goes in double quotes, a quote in
+    // it doubled, so that the program's splitting gives it back whole.
     std::string line;
     for (int i = 1; i < argc; i++) {
         if (i > 1)
             line += ' ';
-        line += argv[i];
+        std::string arg = argv[i];
+        if (!arg.empty() && arg.find_first_of(" \t\r\n\"") == std::string::npos) {
+            line += arg;
+            continue;
+        }
+        line += '"';
+        for (char c : arg) {
+            if (c == '"')
+                line += '"';
+            line += c;
+        }
+        line += '"';
     }
     std::vector<char> cmdLine(line.begin(), line.end());
     cmdLine.push_back('\0');
