@@ -13,6 +13,8 @@ DWORD randomState;
 // Random attempts before a pick settles for a repeat, then for the first line. Each attempt
 // reads at most two windows.
 constexpr INT16 kMaxPickAttempts = 256;
+// The bytes a random pick can reach (the largest random offset plus one).
+constexpr LONG kReach = 32767 + 32767 * 1024 + 1;
 
 // The part of the quote file that holds quotations: all of a plain file, the text of a
 // Write document. end is never beyond the end of the file.
@@ -96,38 +98,82 @@ BOOL DrawCandidate(HFILE file, const TEXTRANGE* range, char* window, UINT* n, LO
     return TRUE;
 }
 
-// The random pick, bounded: a line not among the last nine picks if the attempts find one;
-// else the line found that was shown longest ago; else the first line of the text range.
-// FALSE when none of them can be shown.
+// The lines of the text range in order, up to the reach of a random pick: the first that can
+// be shown and was not among the last nine picks (*fresh), and the first that can be shown at
+// all (*any); -1 for none. Stops at the first fresh line.
+void ScanForShowableLine(HFILE file, const TEXTRANGE* range, char* window, LONG* fresh, LONG* any)
+{
+    *fresh = *any = -1;
+    const LONG limit = range->end - range->start > kReach ? range->start + kReach : range->end;
+    LONG offset = range->start;
+    BOOL atLineStart = TRUE;   // FALSE while the rest of an overlong line is passed over
+    BOOL afterCR = FALSE;      // the last window ended with a CR: an LF may follow it
+    while (offset < limit) {
+        const UINT n = ReadWindow(file, offset, range->end, window);
+        if (n == 0)
+            return;
+        if (afterCR && window[0] == LF) {
+            afterCR = FALSE;
+            ++offset;
+            continue;
+        }
+        afterCR = FALSE;
+        if (atLineStart && ClassifyLine(window, n, offset, range->end) == LINE_QUOTE) {
+            if (*any < 0)
+                *any = offset;
+            if (HistoryAge(offset) < 0) {
+                *fresh = offset;
+                return;
+            }
+        }
+        const INT16 end = FindLineEnd(window, n);
+        if (end < 0) {
+            offset += LONG(n);
+            atLineStart = FALSE;
+            continue;
+        }
+        offset += end + 1;
+        if (UINT(end + 1) < n)
+            offset += window[end + 1] == LF ? 1 : 0;
+        else
+            afterCR = TRUE;
+        atLineStart = TRUE;
+    }
+}
+
+// The random pick, bounded: a line not among the last nine picks if the attempts or a scan of
+// the lines in order find one; else the line found that was shown longest ago; else the first
+// line that can be shown. FALSE when no line can be shown.
 BOOL PickAtRandom(HFILE file, const TEXTRANGE* range, char* window, UINT* n, LONG* chosen)
 {
     LONG repeat = -1;
     INT16 repeatAge = -1;
-    if (range->end > range->start) {
-        for (INT16 attempt = 0; attempt < kMaxPickAttempts; ++attempt) {
-            LONG candidate;
-            if (!DrawCandidate(file, range, window, n, &candidate))
-                continue;
-            if (ClassifyLine(window, *n, candidate, range->end) != LINE_QUOTE)
-                continue;
-            const INT16 age = HistoryAge(candidate);
-            if (age < 0) {
-                AcceptPick(candidate);
-                *chosen = candidate;
-                return TRUE;
-            }
-            if (age > repeatAge) {
-                repeat = candidate;
-                repeatAge = age;
-            }
+    if (range->end <= range->start)
+        return FALSE;
+    for (INT16 attempt = 0; attempt < kMaxPickAttempts; ++attempt) {
+        LONG candidate;
+        if (!DrawCandidate(file, range, window, n, &candidate))
+            continue;
+        if (ClassifyLine(window, *n, candidate, range->end) != LINE_QUOTE)
+            continue;
+        const INT16 age = HistoryAge(candidate);
+        if (age < 0) {
+            AcceptPick(candidate);
+            *chosen = candidate;
+            return TRUE;
+        }
+        if (age > repeatAge) {
+            repeat = candidate;
+            repeatAge = age;
         }
     }
-    const LONG settle = repeat != -1 ? repeat : range->start;
-    if (settle >= range->end)
+    // Few lines can be shown, or the attempts missed them: a scan finds them all the same.
+    LONG fresh, any;
+    ScanForShowableLine(file, range, window, &fresh, &any);
+    const LONG settle = fresh >= 0 ? fresh : repeat >= 0 ? repeat : any;
+    if (settle < 0)
         return FALSE;
     *n = ReadWindow(file, settle, range->end, window);
-    if (ClassifyLine(window, *n, settle, range->end) != LINE_QUOTE)
-        return FALSE;
     AcceptPick(settle);
     *chosen = settle;
     return TRUE;

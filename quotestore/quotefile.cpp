@@ -24,6 +24,24 @@ WORD fQuoteStorePathCut;
 
 char scratchQuoteText[QUOTE_TEXT_SIZE];
 
+// The quote store's later messages, for a language's string table that does not carry them.
+struct BUILTINMESSAGE {
+    UINT idString;
+    const char* text;
+};
+const BUILTINMESSAGE builtInMessages[] = {
+    {IDS_NOQUOTES, "Quote file %s holds no quotation that can be shown!"},
+    {IDS_NOTONFILE, "The quotation on show is not a line of the quote file, so it cannot be deleted."},
+    {IDS_SQUISHWRITE, "Quote file %s could not be written again!  The complete quote file is kept in %s: "
+                      "copy it back before you change the quotes again."},
+    {IDS_RESCUEPENDING, "The complete quote file is still kept in %s.  Copy it back to %s before deleting quotes again."},
+    {IDS_ADDWRITE, "Quote file %s could not be written - quote not added!"},
+    {IDS_MERGEWRITE, "Quotes from %s could not all be added to your copy of Pelm - the PELM.ADD file is kept."},
+    {IDS_DELETEWRITE, "Quote file %s could not be written - quote not deleted!"},
+    {IDS_LINETOOLONG, "The quotation on show is only the start of a line longer than 1023 characters, so Pelm "
+                      "cannot delete it.  Use Edit Quote File to shorten or delete that line."},
+};
+
 const char szWriteWarning[] =
     "The quote file PELM.DAT has been converted into a Write file, and cannot be modified until "
     "it is converted back to a text-only file.  If you want to do this conversion now, select "
@@ -168,7 +186,15 @@ void EndFileWork(HCURSOR previous)
 
 INT16 LoadQuoteMessage(UINT idString, LPSTR buffer, INT16 cchMax)
 {
-    return LoadString(appState.hInstance, appState.idStringBase + idString, buffer, cchMax);
+    const INT16 length = LoadString(appState.hInstance, appState.idStringBase + idString, buffer, cchMax);
+    if (length || cchMax <= 0)
+        return length;
+    for (const BUILTINMESSAGE& message : builtInMessages)
+        if (message.idString == idString) {
+            lstrcpyn(buffer, message.text, cchMax);
+            return INT16(lstrlen(buffer));
+        }
+    return 0;
 }
 
 void ShowMessageAsQuote(UINT idString, LPCSTR arg)
@@ -229,15 +255,131 @@ HFILE OpenQuoteStoreFile(INT16 kind, UINT mode)
     return OpenFile(quoteStorePath, &ofs, mode);
 }
 
-HFILE CreateTempQuoteFile()
+HFILE OpenQuoteFileForChange()
 {
-    OFSTRUCT ofs;
+    const BOOL whole = ComposeQuoteStorePath(QUOTE_FILE, quoteStorePath);
+    fQuoteStorePathCut = !whole;
+    if (!whole)
+        return HFILE_ERROR;
+    return _lopenlocked(quoteStorePath, OF_READWRITE);
+}
+
+// The temporary file's name: the quote file's with its last character changed.
+BOOL ComposeTempPath()
+{
     lstrcpy(tempFilePath, quoteStorePath);
     const INT16 length = lstrlen(tempFilePath);
     if (!length || fQuoteStorePathCut)
-        return HFILE_ERROR;
+        return FALSE;
     tempFilePath[length - 1] = tempFilePath[length - 1] == '_' ? '-' : '_';
+    return TRUE;
+}
+
+HFILE CreateTempQuoteFile()
+{
+    OFSTRUCT ofs;
+    if (!ComposeTempPath())
+        return HFILE_ERROR;
     return OpenFile(tempFilePath, &ofs, OF_CREATE);
+}
+
+INT16 CopyFileRange(HFILE from, HFILE to, LONG bytes, BOOL (*between)())
+{
+    // Chunks sized so that each takes about a tenth of the time between two calls of between.
+    constexpr LONG kSmallest = 64L * 1024, kLargest = 16L * 1024 * 1024;
+    static LONG chunk = 256L * 1024;
+    while (bytes > 0) {
+        if (between && !between())
+            return COPY_CANCELLED;
+        const LONG want = bytes < chunk ? bytes : chunk;
+        const DWORD started = GetTickCount();
+        const LONG n = _lcopy(from, to, want);
+        if (n != want)
+            return COPY_FAILED;
+        bytes -= n;
+        const DWORD took = GetTickCount() - started;
+        if (took < 10 && chunk < kLargest)
+            chunk *= 2;
+        else if (took > 30 && chunk > kSmallest)
+            chunk /= 2;
+    }
+    return COPY_DONE;
+}
+
+BOOL ReplaceQuoteFile(HFILE temp, LPCSTR quotePath)
+{
+    OFSTRUCT ofs;
+    const BOOL flushed = _lcommit(temp) == 0;
+    const BOOL closed = _lclose(temp) == 0;
+    if (flushed && closed && _lrename(tempFilePath, quotePath) == 0)
+        return TRUE;
+    OpenFile(tempFilePath, &ofs, OF_DELETE);
+    return FALSE;
+}
+
+void DropTempQuoteFile(HFILE temp)
+{
+    OFSTRUCT ofs;
+    _lclose(temp);
+    OpenFile(tempFilePath, &ofs, OF_DELETE);
+}
+
+// A merge that was cut off while it wrote its new file left the quote file and the start of
+// the additions behind it: no copy to keep, only to write over.
+static BOOL IsCutOffMerge(HFILE copy, LONG quoteLength, LONG copyLength)
+{
+    // Composed aside: the quote file's path and the temporary file's stay as they are.
+    char path[256];
+    OFSTRUCT ofs;
+    if (!ComposeQuoteStorePath(ADDITION_FILE, path))
+        return FALSE;
+    const HFILE additions = OpenFile(path, &ofs, OF_READ);
+    if (additions == HFILE_ERROR)
+        return FALSE;
+    const LONG additionLength = _llseek(additions, 0, 2);
+    LONG left = copyLength - quoteLength < additionLength ? copyLength - quoteLength : additionLength;
+    BOOL same = left > 0 && _llseek(additions, 0, 0) == 0 && _llseek(copy, quoteLength, 0) == quoteLength;
+    char added[4096], kept[4096];
+    while (same && left > 0) {
+        const UINT want = left < LONG(sizeof added) ? UINT(left) : UINT(sizeof added);
+        same = _lread(additions, added, want) == want && _lread(copy, kept, want) == want && memcmp(added, kept, want) == 0;
+        left -= LONG(want);
+    }
+    _lclose(additions);
+    return same;
+}
+
+BOOL IsRescueCopyWaiting(HFILE quotes)
+{
+    OFSTRUCT ofs;
+    if (!ComposeTempPath())
+        return FALSE;
+    const HFILE copy = OpenFile(tempFilePath, &ofs, OF_READ);
+    if (copy == HFILE_ERROR)
+        return FALSE;
+    const LONG quoteLength = _llseek(quotes, 0, 2);
+    const LONG copyLength = _llseek(copy, 0, 2);
+    BOOL prefix = quoteLength >= 0 && copyLength > quoteLength && _llseek(quotes, 0, 0) == 0 && _llseek(copy, 0, 0) == 0;
+    char mine[4096], kept[4096];
+    for (LONG left = quoteLength; prefix && left > 0;) {
+        const UINT want = left < LONG(sizeof mine) ? UINT(left) : UINT(sizeof mine);
+        prefix = _lread(quotes, mine, want) == want && _lread(copy, kept, want) == want && memcmp(mine, kept, want) == 0;
+        left -= LONG(want);
+    }
+    const BOOL waiting = prefix && !IsCutOffMerge(copy, quoteLength, copyLength);
+    _lclose(copy);
+    return waiting;
+}
+
+void ReportRescueCopy()
+{
+    const HFILE quotes = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
+    if (quotes == HFILE_ERROR)
+        return;
+    const BOOL waiting = IsRescueCopyWaiting(quotes);
+    _lclose(quotes);
+    if (waiting)
+        QuoteStoreBox(MB_ICONHAND, IDS_SQUISHWRITE, quoteStorePath, tempFilePath, 0);
 }
 
 BOOL IsWriteDocument(HFILE file, BYTE* header18)

@@ -24,15 +24,16 @@
 #define IDC_ADDPASTE 602
 #define IDC_ADDBYLINE 604
 
-// Messages of the quote store that the string table may not carry yet; each has a built-in
-// text (below) that is used while the table lacks it.
+// Messages of the quote store that a language's string table may not carry yet; each has a
+// built-in text (LoadQuoteMessage) that is used while the table lacks it.
 #define IDS_NOQUOTES 341          // the quote file holds no line that can be shown
 #define IDS_NOTONFILE 342         // Delete: the quotation on show is not that line of the file
-#define IDS_SQUISHWRITE 343       // the squish could not rewrite the quote file; the copy is kept
+#define IDS_SQUISHWRITE 343       // the quote file was cut short; the complete copy is kept
 #define IDS_RESCUEPENDING 344     // a squish is refused while the kept copy waits
 #define IDS_ADDWRITE 345          // Add could not write the new line
 #define IDS_MERGEWRITE 346        // the merge could not append the addition file
 #define IDS_DELETEWRITE 347       // Delete could not change the quote file; it is as it was
+#define IDS_LINETOOLONG 348       // Delete: the quotation on show is the start of a longer line
 
 // The start of the quote file line on show (-1 when the quotation on show did not come from
 // the quote file): set by every pick, Find and Add, checked by Delete.
@@ -61,6 +62,28 @@ INT16 QuoteStoreBox(UINT style, UINT idString, LPCSTR arg, LPCSTR arg2, LPCSTR c
 // FALSE when the path would not fit: path then holds as much of it as fits.
 BOOL ComposeQuoteStorePath(INT16 kind, char* path);
 
+// The quote file opened for a change, held against the changes of other running copies until
+// it is closed (a copy that replaced it meanwhile hands over the new file). Sets quoteStorePath.
+HFILE OpenQuoteFileForChange();
+
+// A new quote file is written as the temporary file beside the quote file, then flushed and
+// renamed over it, so that the quote file is always either the old one or the new one.
+// CopyFileRange copies bytes from one file's position to the other's, calling between (if
+// any) before each chunk; ReplaceQuoteFile flushes and closes the temporary file and renames it
+// over quotePath (FALSE, with the temporary file gone, when it cannot); DropTempQuoteFile
+// closes and removes it.
+enum COPYRESULT { COPY_DONE, COPY_FAILED, COPY_CANCELLED };
+INT16 CopyFileRange(HFILE from, HFILE to, LONG bytes, BOOL (*between)());
+BOOL ReplaceQuoteFile(HFILE temp, LPCSTR quotePath);
+void DropTempQuoteFile(HFILE temp);
+
+// A squish of an earlier version rewrote the quote file in place and could be cut off: the
+// quote file is then the start of the temporary file, which holds the complete quotations.
+// TRUE while that is so (and tempFilePath names the copy); nothing may overwrite the copy.
+BOOL IsRescueCopyWaiting(HFILE quotes);
+// At start-up: tells the user of such a copy.
+void ReportRescueCopy();
+
 // Reads up to QUOTE_WINDOW bytes at offset, never past end; returns the count (0 on error).
 UINT ReadWindow(HFILE file, LONG offset, LONG end, char* window);
 
@@ -69,11 +92,14 @@ UINT ReadWindow(HFILE file, LONG offset, LONG end, char* window);
 INT16 FindLineEnd(const char* window, UINT n);
 
 // Is the line at offset still exactly text followed by CR LF (or by the end of the file)?
-BOOL IsLineOnShow(HFILE file, LONG offset, LPCSTR text);
+// 0 when it is, else the message that says why not.
+UINT CheckLineOnShow(HFILE file, LONG offset, LPCSTR text);
 
 // Adjusts quoteHistory after the line at offset (lineBytes long with its CR LF) has left the
 // file: later offsets move down.
 void ShiftHistoryAfterRemoval(LONG offset, LONG lineBytes);
+// The same for the position of Find Next, so that it goes on where it stood.
+void ShiftSearchAfterRemoval(LONG offset, LONG lineBytes);
 
 // The quote window measured and fitted to a new quotation.
 void FitToNewQuote();

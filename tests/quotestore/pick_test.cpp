@@ -41,9 +41,10 @@ TEST_F(PickTest, GeneratorIsTheProgramsOwn)
 }
 
 // Offsets worked out from the rule: r = a + 1024 b reduced by the file length, moved on to the
-// next line start, nine picks without repeat, comments skipped. The first line comes only when
-// r reduces to 0; with every line among the last nine the pick settles for the line found
-// that was shown longest ago.
+// next line start, nine picks without repeat, comments skipped. The first line comes when r
+// reduces to 0, or when the attempts find no line outside the last nine and a scan of the
+// lines in order does; with every line among the last nine the pick settles for the line
+// found that was shown longest ago.
 struct SeedCase {
     DWORD seed;
     std::vector<LONG> offsets;
@@ -67,7 +68,7 @@ TEST_P(PickSeedTest, PicksTheWorkedOutLines)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PickSeedTest,
                          ::testing::Values(SeedCase{1, {29, 86, 120, 0, 29, 86, 120, 29}},
-                                           SeedCase{2, {120, 29, 86, 120, 0, 29, 86, 120}},
+                                           SeedCase{2, {120, 29, 86, 0, 120, 29, 86, 0}},
                                            SeedCase{3, {29, 120, 86, 0, 29, 120, 86, 29}},
                                            SeedCase{1000, {29, 120, 0, 86, 29, 120, 0, 86}}));
 
@@ -321,5 +322,30 @@ TEST_F(PickTest, LargeFilesAreReachedOnlyInTheirFirst32MB)
         PickQuote();
         EXPECT_LT(quoteHistory[0], 33586176 + LONG(line.size()));
         EXPECT_EQ(quoteHistory[0] % LONG(line.size()), 0);
+    }
+}
+
+// Few quotations among many comment lines, where random attempts seldom land on one: every
+// pick shows a quotation, never the "no quotation" message, and each of them comes round.
+TEST_F(PickTest, AFewQuotationsAmongThousandsOfCommentsAreShown)
+{
+    for (size_t quotations : {1u, 3u}) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 3000; ++i)
+            lines.push_back("//comment line " + std::to_string(i));
+        std::set<std::string> expected;
+        for (size_t q = 0; q < quotations; ++q) {
+            const std::string line = "Quotation " + std::to_string(q) + " - Someone";
+            lines.insert(lines.begin() + long(700 + q * 900), line);
+            expected.insert(line);
+        }
+        UseQuotes(Lines(lines));
+        StartHistory(7);
+        std::set<std::string> seen;
+        for (int i = 0; i < 8; ++i) {
+            PickQuote();
+            seen.insert(Text());
+        }
+        EXPECT_EQ(seen, expected) << quotations;
     }
 }

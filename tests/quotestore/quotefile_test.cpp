@@ -99,11 +99,35 @@ TEST_F(QuoteFileTest, TheSettingNamesAnotherDirectoryAndIsReadAfreshEachTime)
     EXPECT_EQ(Text(), "Here - Me");
 }
 
+// The settings file changed behind the program's back (an editor writing in place, the same
+// size): the next pick goes by the new setting, whether the file was read long ago or just now.
+TEST_F(QuoteFileTest, AChangedSettingsFileIsSeenAtTheNextPick)
+{
+    for (const int settleMs : {150, 0}) {
+        SCOPED_TRACE(settleMs);
+        for (const char* name : {"one/", "two/"}) {
+            fs::create_directories(ProgramDir() + name);
+            WriteFile(ProgramDir() + name + "PELM.DAT", std::string("From ") + name + " - Dir\r\n");
+        }
+        SetQuoteFilePath(ProgramDir() + "one/");
+        std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+        PickQuote();
+        EXPECT_EQ(Text(), "From one/ - Dir");
+        PickQuote();
+        EXPECT_EQ(Text(), "From one/ - Dir");
+        std::string settings = ReadFile(IniFile());
+        settings.replace(settings.find("one/"), 4, "two/");
+        std::ofstream(IniFile(), std::ios::binary | std::ios::in | std::ios::out).write(settings.data(), std::streamsize(settings.size()));
+        PickQuote();
+        EXPECT_EQ(Text(), "From two/ - Dir");
+    }
+}
+
 TEST_F(QuoteFileTest, TheSettingIsInTheOemCharacterSet)
 {
-    const std::string ansiDir = ProgramDir() + "caf\xE9/";   // e acute in Windows-1252
-    fs::create_directories(ansiDir);
-    WriteFile(ansiDir + "PELM.DAT", "Accented - Dir\r\n");
+    const std::string diskDir = ProgramDir() + "caf\xC3\xA9/";   // e acute, as the disk names it
+    fs::create_directories(diskDir);
+    WriteFile(diskDir + "PELM.DAT", "Accented - Dir\r\n");
     SetQuoteFilePath(ProgramDir() + "caf\x82/");             // the same letter in the OEM set
     PickQuote();
     EXPECT_EQ(Text(), "Accented - Dir");
