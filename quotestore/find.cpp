@@ -3,6 +3,9 @@
 #include "quotestore/quotestore_private.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -30,78 +33,195 @@ UINT ComparedLength()
 }
 
 // Does the search text stand at window[s]? Never looks past the n bytes of the window.
-BOOL MatchesAt(const char* window, UINT s, UINT n, UINT compared)
+BOOL MatchesAt(const char* window, LONG s, LONG n, LONG compared)
 {
     if (s + compared > n)
         return FALSE;
-    for (UINT k = 0; k < compared; ++k)
+    for (LONG k = 0; k < compared; ++k)
         if (FoldCase(window[s + k]) != FoldCase(searchText[k]))
             return FALSE;
     return TRUE;
 }
 
-// The start of the line that holds offset: the byte after the last LF before it, or 0.
-// window holds the window read at windowStart, which holds offset; earlier parts of the file
-// are read into it as far as the look must go.
-LONG FindLineStart(HFILE file, char* window, LONG windowStart, LONG offset)
+// A line ends at its CR (with the LF after it) or at a CR or LF alone: the search goes by the
+// same ends forwards and backwards, so that it always moves on, whatever the bytes.
+inline BOOL IsLineBreak(char c)
 {
-    for (LONG i = offset - windowStart - 1; i >= 0; --i)
-        if (window[i] == LF)
-            return windowStart + i + 1;
-    LONG end = windowStart;
+    return c == CR || c == LF;
+}
+
+// The start of the line that holds offset: the byte after the last line break before it,
+// or 0. The look goes back through the file a window at a time as far as it must.
+LONG FindLineStart(HFILE file, char* window, LONG offset)
+{
+    LONG end = offset;
     while (end > 0) {
         const LONG start = end > QUOTE_WINDOW ? end - QUOTE_WINDOW : 0;
         const UINT n = ReadWindow(file, start, end, window);
         if (n == 0)
             break;
         for (LONG i = LONG(n) - 1; i >= 0; --i)
-            if (window[i] == LF)
+            if (IsLineBreak(window[i]))
                 return start + i + 1;
         end = start;
     }
     return 0;
 }
 
-// The offset just after the first LF at or after offset, or the end of the file.
+// The length of the line text at the start of the window (up to its first line break), or
+// -1 when the n bytes hold none.
+INT16 FindTextEnd(const char* window, UINT n)
+{
+    for (UINT i = 0; i < n; ++i)
+        if (IsLineBreak(window[i]))
+            return INT16(i);
+    return -1;
+}
+
+// The offset of the line after the line break at offset breakAt (CR LF counts as one).
+LONG NextLineStart(HFILE file, LONG breakAt)
+{
+    char pair[2] = {0, 0};
+    const BOOL read = _llseek(file, breakAt, 0) == breakAt && _lread(file, pair, 2) == 2;
+    return breakAt + (read && pair[0] == CR && pair[1] == LF ? 2 : 1);
+}
+
+// The offset just after the first line break at or after offset, or the end of the file.
 LONG SkipPastLineEnd(HFILE file, char* window, LONG offset)
 {
     for (;;) {
         const UINT n = ReadWindow(file, offset, kToEndOfFile, window);
         if (n == 0)
             return offset;
-        if (const void* lf = memchr(window, LF, n))
-            return offset + LONG(static_cast<const char*>(lf) - window) + 1;
+        const INT16 end = FindTextEnd(window, n);
+        if (end >= 0)
+            return NextLineStart(file, offset + end);
         offset += LONG(n);
     }
 }
 
-// Scans windows from searchPosition on; the file offset of the first match in scope, or -1
-// at the end of the file; window then holds the match's window, read at *windowStart.
-// A position among the last bytes of a full window waits for the next window, which starts
-// there, so that a match or a separator across the boundary is seen whole and no position
-// is scanned twice.
-LONG ScanForMatch(HFILE file, char* window, LONG* windowStart)
+// The search reads the file in blocks this large; a block's last bytes are read again at the
+// start of the next, so that a match or a separator across the boundary is seen whole.
+constexpr LONG kSearchBlock = 256L * 1024;
+char searchBlock[kSearchBlock];
+
+// The scope in force just before position p of the block: the last line break or " - " met
+// between positions from and p decides it; none, and it is known (the scope at from).
+// n is the number of bytes of the block: a separator needs its three bytes within them.
+WORD ScopeBefore(const char* block, LONG n, LONG from, LONG p, WORD known)
 {
-    const UINT compared = ComparedLength();
-    const UINT hold = compared - 1 > 2 ? compared - 1 : 2;
-    const BYTE first = FoldCase(searchText[0]);
+    for (LONG q = p - 1; q >= from; --q) {
+        if (IsLineBreak(block[q]))
+            return 1;
+        if (block[q] == ' ' && q + 2 < n && block[q + 1] == '-' && block[q + 2] == ' ')
+            return 0;
+    }
+    return known;
+}
+
+// The positions of a 16-byte stretch where the first and the last byte of the search text
+// stand in their places, a bit per position. A letter meets both its cases with the 0x20 bit
+// set, which no other byte pair shares.
+#if defined(__SSE2__)
+struct CANDIDATES {
+    __m128i first, firstFold, last, lastFold;
+    LONG lastAt;
+};
+
+CANDIDATES MakeCandidates(BYTE first, BYTE last, LONG lastAt)
+{
+    auto fold = [](BYTE c) { return BYTE((c | 0x20) >= 'a' && (c | 0x20) <= 'z' ? 0x20 : 0); };
+    CANDIDATES c;
+    c.firstFold = _mm_set1_epi8(char(fold(first)));
+    c.first = _mm_set1_epi8(char(first | fold(first)));
+    c.lastFold = _mm_set1_epi8(char(fold(last)));
+    c.last = _mm_set1_epi8(char(last | fold(last)));
+    c.lastAt = lastAt;
+    return c;
+}
+
+inline unsigned CandidatesAt(const CANDIDATES& c, const char* at)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + c.lastAt));
+    const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, c.firstFold), c.first),
+                                      _mm_cmpeq_epi8(_mm_or_si128(z, c.lastFold), c.last));
+    return unsigned(_mm_movemask_epi8(hit));
+}
+#endif
+
+// Scans the file from searchPosition on for the first match in scope, reading large blocks;
+// returns its offset, or -1 at the end of the file. The result, searchPosition and
+// scanInQuotePart are left exactly as a scan of 1024-byte windows leaves them: a position
+// among the last bytes of a full window waits for the next window, which starts there; the
+// scope is followed byte by byte, here worked out backwards only where a match stands.
+LONG ScanForMatch(HFILE file, LONG fileEnd)
+{
+    const LONG compared = LONG(ComparedLength());
+    const LONG hold = compared - 1 > 2 ? compared - 1 : 2;
+    const BOOL anyScope = searchInQuotes || searchInBylines;
+    const LONG scanStart = searchPosition;
+    WORD known = scanInQuotePart;   // the scope in force at knownAt of the block
+#if defined(__SSE2__)
+    const CANDIDATES candidates =
+        MakeCandidates(BYTE(searchText[0]), BYTE(searchText[compared - 1]), compared - 1);
+#endif
     for (;;) {
-        *windowStart = searchPosition;
-        const UINT n = ReadWindow(file, *windowStart, kToEndOfFile, window);
+        const LONG blockStart = searchPosition;
+        if (blockStart < 0 || blockStart >= fileEnd || _llseek(file, blockStart, 0) != blockStart)
+            return -1;
+        const LONG want = fileEnd - blockStart < kSearchBlock ? fileEnd - blockStart : kSearchBlock;
+        const LONG read = _hread(file, searchBlock, want);
+        const LONG n = read < 0 ? 0 : read;
         if (n == 0)
             return -1;
-        const UINT scanEnd = n == QUOTE_WINDOW ? n - hold : n;
-        searchPosition = *windowStart + LONG(scanEnd);
-        for (UINT s = 0; s < scanEnd; ++s) {
-            const BOOL inScope = scanInQuotePart ? searchInQuotes : searchInBylines;
-            const BOOL match = inScope && FoldCase(window[s]) == first && MatchesAt(window, s, n, compared);
-            if (window[s] == LF)
-                scanInQuotePart = 1;
-            else if (window[s] == ' ' && s + 2 < n && window[s + 1] == '-' && window[s + 2] == ' ')
-                scanInQuotePart = 0;
-            if (match)
-                return *windowStart + LONG(s);
+        const LONG scanEnd = n == kSearchBlock ? n - hold : n;
+        searchPosition = blockStart + scanEnd;
+        LONG knownAt = 0;
+        // Positions s whose compared bytes lie in the block; later ones cannot match.
+        const LONG lastStart = n >= compared ? n - compared + 1 : 0;
+        const LONG candidateEnd = anyScope ? (scanEnd < lastStart ? scanEnd : lastStart) : 0;
+        LONG s = 0;
+        auto check = [&](LONG at) -> BOOL {
+            if (!MatchesAt(searchBlock, at, n, compared))
+                return FALSE;
+            const WORD scope = ScopeBefore(searchBlock, n, knownAt, at, known);
+            known = scope;
+            knownAt = at;
+            return scope ? searchInQuotes : searchInBylines;
+        };
+        LONG match = -1;
+#if defined(__SSE2__)
+        for (; match < 0 && s + 16 <= candidateEnd; s += 16) {
+            for (unsigned bits = CandidatesAt(candidates, searchBlock + s); bits; bits &= bits - 1) {
+                const LONG at = s + __builtin_ctz(bits);
+                if (check(at)) {
+                    match = at;
+                    break;
+                }
+            }
         }
+#endif
+        for (; match < 0 && s < candidateEnd; ++s)
+            if (FoldCase(searchBlock[s]) == FoldCase(searchText[0]) && check(s))
+                match = s;
+        if (match < 0) {
+            known = scanInQuotePart = ScopeBefore(searchBlock, n, knownAt, scanEnd, known);
+            continue;
+        }
+        // The state after the matching byte, and where the window that held it ended.
+        const LONG at = match;
+        if (IsLineBreak(searchBlock[at]))
+            scanInQuotePart = 1;
+        else if (searchBlock[at] == ' ' && at + 2 < n && searchBlock[at + 1] == '-' && searchBlock[at + 2] == ' ')
+            scanInQuotePart = 0;
+        else
+            scanInQuotePart = known;
+        const LONG offset = blockStart + match;
+        const LONG step = QUOTE_WINDOW - hold;
+        const LONG windowStart = scanStart + (offset - scanStart) / step * step;
+        searchPosition = windowStart + QUOTE_WINDOW <= fileEnd ? windowStart + step : fileEnd;
+        return offset;
     }
 }
 
@@ -144,16 +264,17 @@ BOOL FindQuote(BOOL continueSearch)
         searchPosition = 0;
         scanInQuotePart = 1;
     }
+    const LONG fileEnd = _llseek(file, 0, 2);
     char window[QUOTE_WINDOW];
     BOOL found = FALSE;
     for (;;) {
-        LONG windowStart;
-        const LONG match = ScanForMatch(file, window, &windowStart);
+        const LONG match = ScanForMatch(file, fileEnd);
         if (match < 0)
             break;
-        const LONG lineStart = FindLineStart(file, window, windowStart, match);
+        const LONG lineStart = FindLineStart(file, window, match);
         const UINT n = ReadWindow(file, lineStart, kToEndOfFile, window);
-        const INT16 lineEnd = FindLineEnd(window, n);
+        const INT16 lineEnd = FindTextEnd(window, n);
+        // Every way on starts after the match, so that no match is met twice.
         if (lineEnd < 0) {
             if (n < QUOTE_WINDOW)
                 break;   // the last line of a file without a final CR LF is never reported
@@ -163,7 +284,7 @@ BOOL FindQuote(BOOL continueSearch)
             continue;
         }
         if (n >= 2 && window[0] == '/' && window[1] == '/') {
-            searchPosition = lineStart + lineEnd + 2;
+            searchPosition = NextLineStart(file, lineStart + lineEnd);
             scanInQuotePart = 1;
             continue;
         }
@@ -171,7 +292,8 @@ BOOL FindQuote(BOOL continueSearch)
         memcpy(text, window, lineEnd);
         memset(text + lineEnd, 0, QUOTE_TEXT_SIZE - lineEnd);
         shownLineOffset = lineStart;
-        searchPosition = lineStart + lineEnd;   // Find Next goes on with the next line
+        // Find Next goes on with the next line.
+        searchPosition = lineStart + lineEnd > match ? lineStart + lineEnd : match + 1;
         found = TRUE;
         break;
     }
@@ -234,6 +356,19 @@ void FindNextQuote()
         FitToNewQuote();
     else
         ReportNotFound(IDS_NOMOREFOUND, szFindNextCaption);
+}
+
+void ShiftSearchAfterRemoval(LONG offset, LONG lineBytes)
+{
+    if (searchPosition <= offset)
+        return;
+    if (searchPosition >= offset + lineBytes) {
+        searchPosition -= lineBytes;
+    } else {
+        // The search stood in the removed line: it goes on with the line that followed it.
+        searchPosition = offset;
+        scanInQuotePart = 1;
+    }
 }
 
 void ResetFindState()

@@ -249,3 +249,69 @@ TEST_F(FindTest, WriteDocumentsAreSearchedAsPlainBytes)
     Find("beyond", 503);
     EXPECT_EQ(Text(), "Beyond the text - Found");
 }
+
+// Lines that end in a CR alone, and stray CRs in comment lines: the search ends, a CR alone
+// ends a line (and with it the byline part), and Find Next goes through the file once.
+struct LineEndCase {
+    const char* name;
+    std::string bytes;
+    const char* text;
+    INT16 scope;
+    std::vector<std::string> found;   // the lines shown by Find and each Find Next, in order
+};
+
+class FindLineEndTest : public QuoteStoreTest, public ::testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(FindLineEndTest, EndsAndShowsWholeLines)
+{
+    UseQuotes(GetParam().bytes);
+    SetText("on show");
+    Find(GetParam().text, GetParam().scope);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 10 && !FindNextGrayed(); ++i) {
+        shown.push_back(Text());
+        Command(IDM_FINDNEXT);
+    }
+    EXPECT_TRUE(FindNextGrayed());
+    EXPECT_EQ(shown, GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, FindLineEndTest,
+    ::testing::Values(
+        LineEndCase{"CommentWithStrayCR", "//a\rb\rfoo - X\r\nfoo again - Y\r\n", "foo", 503, {"foo - X", "foo again - Y"}},
+        LineEndCase{"CROnly", "One - A\rTwo - B\rThree - C\r", "o", 503, {"One - A", "Two - B"}},
+        LineEndCase{"CROnlyBylineEndsAtCR", "One - A\rBob - C\rCarl - Bo\r", "bo", 502, {"Carl - Bo"}},
+        LineEndCase{"CROnlyCommentsPassedOver", "//foo\r//foo\rfoo - Z\r", "foo", 330, {"foo - Z"}},
+        LineEndCase{"StrayCRsOnly", "\r\r\r//\r\rx\r", "x", 503, {"x"}}),
+    [](const ::testing::TestParamInfo<LineEndCase>& info) { return std::string(info.param.name); });
+
+// A squish moves the lines after the deleted one: Find Next goes on where it stood, whether
+// the deleted line is the one found or one before it.
+TEST_F(FindTest, FindNextAfterASquishGoesOnWithTheNextMatch)
+{
+    const std::string first = "A long first line that is no match at all - Nobody";
+    const std::string bytes = Lines({first, "x one - A", "c", "x two - B", "x three - C"});
+    for (bool deleteFound : {true, false}) {
+        UseQuotes(bytes);
+        appState.squishOnDelete = 1;
+        Find("x ", 330);
+        ASSERT_EQ(Text(), "x one - A");
+        if (!deleteFound) {
+            ResetQuoteHistory();
+            quoteHistory[1] = 0;
+            RequestStepBack(appState.hwndMain);
+            PickQuote();
+            ASSERT_EQ(Text(), first);
+        }
+        DeleteCurrentQuote();
+        while (TakeForcedTick()) {
+        }
+        ASSERT_EQ(Quotes().size(), bytes.size() - (deleteFound ? 11 : first.size() + 2));
+        Command(IDM_FINDNEXT);
+        EXPECT_EQ(Text(), "x two - B") << deleteFound;
+        Command(IDM_FINDNEXT);
+        EXPECT_EQ(Text(), "x three - C") << deleteFound;
+        EXPECT_FALSE(FindNextGrayed());
+    }
+}
