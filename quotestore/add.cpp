@@ -115,7 +115,8 @@ void PasteQuoteParts(HWND dlg)
 BOOL AppendQuote(LPCSTR quote, LPCSTR byline)
 {
     const HCURSOR previous = BeginFileWork();
-    const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READWRITE);
+    // Held against other running copies, so that their lines and this one all find room.
+    const HFILE file = OpenQuoteFileForChange();
     if (file == HFILE_ERROR) {
         ShowMessageAsQuote(IDS_ADDNOTFOUND, quoteStorePath);
         EndFileWork(previous);
@@ -186,46 +187,140 @@ void ShowAddDialog()
     DialogBox(appState.hInstance, IDL_ADD, appState.hwndMain, ADDDLGPROC);
 }
 
-// At start-up: the addition file, if there is one, is appended to the quote file in blocks
-// of 1024 bytes, exactly as it is, when the user agrees; then it may be deleted.
+namespace {
+
+// The comment line that the merge of an addition file leaves in the quote file, with the
+// same change: it names the addition file by its length and a checksum of its bytes, so that
+// an addition file that was merged is never merged again.
+BOOL MakeMergeMark(HFILE additions, char* mark, INT16 cchMax)
+{
+    DWORD low = 0x84222325, high = 0xCBF29CE4;   // 64-bit FNV-1a in two halves
+    unsigned long long sum = (static_cast<unsigned long long>(high) << 32) | low;
+    char block[4096];
+    LONG length = 0;
+    if (_llseek(additions, 0, 0) != 0)
+        return FALSE;
+    for (;;) {
+        const UINT n = _lread(additions, block, sizeof block);
+        if (n == (UINT)-1)
+            return FALSE;
+        if (n == 0)
+            break;
+        for (UINT i = 0; i < n; ++i)
+            sum = (sum ^ BYTE(block[i])) * 0x100000001B3ull;
+        length += LONG(n);
+    }
+    char name[32];
+    LoadString(appState.hInstance, IDS_ADDFILE, name, sizeof name);
+    char text[128];
+    wsprintf(text, "//%s added: %ld bytes, sum %08lX%08lX\r\n", static_cast<LPCSTR>(name), length,
+             DWORD(sum >> 32), DWORD(sum & 0xFFFFFFFF));
+    lstrcpyn(mark, text, cchMax);
+    return TRUE;
+}
+
+// Does the quote file hold the mark as a line of its own?
+BOOL HoldsMergeMark(HFILE quotes, LPCSTR mark)
+{
+    const INT16 length = lstrlen(mark);
+    char block[8192 + 128];
+    LONG offset = 0;
+    char before = LF;   // the byte before the block: the file's start counts as a line start
+    if (_llseek(quotes, 0, 0) != 0)
+        return FALSE;
+    for (;;) {
+        const UINT n = _lread(quotes, block, 8192 + length);
+        if (n == (UINT)-1 || n < UINT(length))
+            return FALSE;
+        for (UINT i = 0; i + length <= n && i < 8192; ++i)
+            if ((i ? block[i - 1] : before) == LF && memcmp(block + i, mark, length) == 0)
+                return TRUE;
+        if (n < UINT(8192 + length))
+            return FALSE;
+        before = block[8191];
+        offset += 8192;
+        if (_llseek(quotes, offset, 0) != offset)
+            return FALSE;
+    }
+}
+
+// The new quote file: the old one, the addition file's bytes exactly as they are, and the mark
+// on a line of its own; written beside the quote file and renamed over it, so that the merge
+// is all or nothing.
+BOOL WriteMergedQuoteFile(HFILE quotes, HFILE additions, LPCSTR mark)
+{
+    char quotePath[256];
+    lstrcpy(quotePath, quoteStorePath);
+    if (IsRescueCopyWaiting(quotes))
+        return FALSE;   // the temporary file holds the complete quotations
+    const HFILE temp = CreateTempQuoteFile();
+    if (temp == HFILE_ERROR)
+        return FALSE;
+    const LONG quoteLength = _llseek(quotes, 0, 2);
+    const LONG additionLength = _llseek(additions, 0, 2);
+    BOOL written = quoteLength >= 0 && additionLength >= 0 && _llseek(quotes, 0, 0) == 0 && _llseek(additions, 0, 0) == 0 &&
+                   CopyFileRange(quotes, temp, quoteLength, nullptr) == COPY_DONE &&
+                   CopyFileRange(additions, temp, additionLength, nullptr) == COPY_DONE;
+    if (written && quoteLength + additionLength > 0) {
+        char last = LF;
+        const LONG end = quoteLength + additionLength;
+        written = _llseek(temp, end - 1, 0) == end - 1 && _lread(temp, &last, 1) == 1;
+        if (written && last != LF)
+            written = _lwrite(temp, "\r\n", 2) == 2;
+    }
+    const UINT markLength = UINT(lstrlen(mark));
+    written = written && _llseek(temp, 0, 2) >= 0 && _lwrite(temp, mark, markLength) == markLength;
+    if (!written) {
+        DropTempQuoteFile(temp);
+        return FALSE;
+    }
+    return ReplaceQuoteFile(temp, quotePath);
+}
+
+} // namespace
+
+// At start-up: a complete copy of the quote file that an interrupted squish left is reported;
+// then the addition file, if there is one, is merged into the quote file when the user agrees,
+// and may be deleted. One that was merged already is only offered for deletion.
 void MergeAdditionFile()
 {
-    char caption[256];
+    ReportRescueCopy();
+    char caption[256], mark[128];
     const HFILE additions = OpenQuoteStoreFile(ADDITION_FILE, OF_READ);
     if (additions == HFILE_ERROR)
         return;
-    LoadQuoteMessage(IDS_ADDFOUNDCAPTION, caption, sizeof caption);
-    if (QuoteStoreBox(MB_YESNO | MB_ICONASTERISK, IDS_ADDFOUND, additionFilePath, 0, caption) != IDYES) {
+    if (!MakeMergeMark(additions, mark, sizeof mark)) {
         _lclose(additions);
         return;
     }
-    const HFILE quotes = OpenQuoteStoreFile(QUOTE_FILE, OF_READWRITE);
-    if (quotes == HFILE_ERROR) {
-        QuoteStoreBox(MB_ICONHAND, IDS_ADDNOTFOUND, quoteStorePath, 0, 0);
-        _lclose(additions);
-        return;
+    BOOL merged = FALSE;
+    const HFILE look = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
+    if (look != HFILE_ERROR) {
+        merged = HoldsMergeMark(look, mark);
+        _lclose(look);
     }
-    char block[QUOTE_WINDOW];
-    const LONG end = _llseek(quotes, 0, 2);
-    BOOL copied = end >= 0 && _llseek(additions, 0, 0) == 0;
-    UINT n = QUOTE_WINDOW;
-    while (copied && n == QUOTE_WINDOW) {
-        n = _lread(additions, block, QUOTE_WINDOW);
-        if (n == (UINT)-1)
-            copied = FALSE;
-        else if (n > 0)    // a last read of nothing writes nothing
-            copied = _lwrite(quotes, block, n) == n;
+    if (!merged) {
+        LoadQuoteMessage(IDS_ADDFOUNDCAPTION, caption, sizeof caption);
+        if (QuoteStoreBox(MB_YESNO | MB_ICONASTERISK, IDS_ADDFOUND, additionFilePath, 0, caption) != IDYES) {
+            _lclose(additions);
+            return;
+        }
+        const HFILE quotes = OpenQuoteFileForChange();
+        if (quotes == HFILE_ERROR) {
+            QuoteStoreBox(MB_ICONHAND, IDS_ADDNOTFOUND, quoteStorePath, 0, 0);
+            _lclose(additions);
+            return;
+        }
+        // Another running copy may have merged it while the question was open.
+        const BOOL written = HoldsMergeMark(quotes, mark) || WriteMergedQuoteFile(quotes, additions, mark);
+        _lclose(quotes);
+        if (!written) {
+            _lclose(additions);
+            QuoteStoreBox(MB_ICONHAND, IDS_MERGEWRITE, additionFilePath, 0, 0);
+            return;
+        }
     }
-    // A merge that could not finish leaves the quote file as it was and the addition file
-    // in place, so that nothing is lost and nothing is added twice.
-    if (!copied && end >= 0)
-        CutBackTo(quotes, end);
-    _lclose(quotes);
     _lclose(additions);
-    if (!copied) {
-        QuoteStoreBox(MB_ICONHAND, IDS_MERGEWRITE, additionFilePath, 0, 0);
-        return;
-    }
     LoadQuoteMessage(IDS_ADDDONECAPTION, caption, sizeof caption);
     if (QuoteStoreBox(MB_YESNO | MB_ICONASTERISK, IDS_ADDDONE, additionFilePath, 0, caption) == IDYES) {
         OFSTRUCT ofs;

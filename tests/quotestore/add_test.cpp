@@ -1,8 +1,15 @@
 // Adding a quotation (the line built, the dialog, the paste) and merging the addition file.
 #include "quotestore_fixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 #include <cstring>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -202,6 +209,23 @@ TEST_F(AddTest, PasteIsDisabledWithoutText)
 // The merge of PELM.ADD at start-up.
 class MergeTest : public QuoteStoreTest {
 protected:
+    // The comment line that records a merged addition file: its length and 64-bit FNV-1a sum.
+    static std::string MergeMark(const std::string& addition)
+    {
+        unsigned long long sum = 0xCBF29CE484222325ull;
+        for (unsigned char c : addition)
+            sum = (sum ^ c) * 0x100000001B3ull;
+        char text[128];
+        snprintf(text, sizeof text, "//PELM.ADD added: %zu bytes, sum %016llX\r\n", addition.size(), sum);
+        return text;
+    }
+    // The quote file after merging addition into old.
+    static std::string Merged(const std::string& old, const std::string& addition)
+    {
+        const std::string joined = old + addition;
+        return joined + (joined.empty() || joined.back() == '\n' ? "" : "\r\n") + MergeMark(addition);
+    }
+
     std::string AdditionOf(size_t size)
     {
         std::string bytes;
@@ -250,7 +274,7 @@ TEST_P(MergeSizeTest, CopiesEveryByte)
     Win16TestAnswerMessageBox(IDYES);
     Win16TestAnswerMessageBox(IDYES);
     MergeAdditionFile();
-    EXPECT_EQ(Quotes(), old + addition);   // joined to a last line without its line end
+    EXPECT_EQ(Quotes(), Merged(old, addition));   // joined to a last line without its line end
     EXPECT_FALSE(FileExists(AdditionFile()));
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[1].text, "Quotes from " + AdditionFile() + " added to your copy of Pelm.  Can I delete this PELM.ADD file now?");
@@ -259,21 +283,6 @@ TEST_P(MergeSizeTest, CopiesEveryByte)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MergeSizeTest, ::testing::Values(0u, 1u, 1023u, 1024u, 1025u, 2048u, 3000u, 100000u));
 
-TEST_F(MergeTest, CopiesInBlocksOf1024Bytes)
-{
-    // 3000 bytes: three writes (1024, 1024, 952); 2048 bytes: two, as the last read brings
-    // nothing and writes nothing. A failure armed for the write after the last one never comes.
-    for (auto [size, writes] : {std::pair<size_t, INT16>{3000, 3}, {2048, 2}}) {
-        UseQuotes("Old - One\r\n");
-        WriteFile(AdditionFile(), AdditionOf(size));
-        Win16TestFailWrite(writes + 1);
-        MergeAdditionFile();
-        Win16TestFailWrite(0);
-        EXPECT_EQ(Quotes().size(), 11 + size);
-        EXPECT_FALSE(FileExists(AdditionFile()));
-    }
-}
-
 TEST_F(MergeTest, AnswerNoToTheDeleteKeepsTheAdditionFile)
 {
     UseQuotes("Old - One\r\n");
@@ -281,8 +290,72 @@ TEST_F(MergeTest, AnswerNoToTheDeleteKeepsTheAdditionFile)
     Win16TestAnswerMessageBox(IDYES);
     Win16TestAnswerMessageBox(IDNO);
     MergeAdditionFile();
-    EXPECT_EQ(Quotes(), "Old - One\r\nNew - Two\r\n");
+    EXPECT_EQ(Quotes(), Merged("Old - One\r\n", "New - Two\r\n"));
     EXPECT_TRUE(FileExists(AdditionFile()));
+}
+
+// A merged addition file that is still there (the user kept it, or the program ended while
+// it asked) is never merged again: the next start only offers to delete it. A changed one is
+// offered again.
+TEST_F(MergeTest, AMergedAdditionFileIsNeverMergedTwice)
+{
+    const std::string merged = Merged("Old - One\r\n", "New - Two\r\n");
+    UseQuotes("Old - One\r\n");
+    WriteFile(AdditionFile(), "New - Two\r\n");
+    Win16TestAnswerMessageBox(IDYES);
+    Win16TestAnswerMessageBox(IDNO);
+    MergeAdditionFile();
+    ASSERT_EQ(Quotes(), merged);
+    ASSERT_TRUE(AppendQuote("Added since", ""));   // the mark need not be the last line
+
+    Win16TestClearRecords();
+    Win16TestAnswerMessageBox(IDYES);
+    MergeAdditionFile();
+    EXPECT_EQ(Quotes(), merged + "Added since\r\n");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, "Added PELM.ADD file to PELM.DAT");
+    EXPECT_FALSE(FileExists(AdditionFile()));
+
+    WriteFile(AdditionFile(), "New - Two\r\nAnd three\r\n");
+    Win16TestClearRecords();
+    Win16TestAnswerMessageBox(IDYES);
+    Win16TestAnswerMessageBox(IDYES);
+    MergeAdditionFile();
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Quotes(), Merged(merged + "Added since\r\n", "New - Two\r\nAnd three\r\n"));
+}
+
+// A merge killed while it wrote its new file leaves the quote file and the start of the
+// additions behind in the temporary file. That is no complete copy: it is not reported as one,
+// and neither the next merge nor a squish is held back by it.
+TEST_F(MergeTest, TheFileOfACutOffMergeIsNoCopyToKeep)
+{
+    const std::string old = "Old - One\r\nOld - Two\r\n";
+    const std::string addition = AdditionOf(3000);
+    for (size_t cut : {size_t(1), size_t(1500), addition.size()}) {
+        SCOPED_TRACE(cut);
+        UseQuotes(old);
+        WriteFile(AdditionFile(), addition);
+        WriteFile(TempFile(), old + addition.substr(0, cut));
+        Win16TestClearRecords();
+        Win16TestAnswerMessageBox(IDYES);
+        Win16TestAnswerMessageBox(IDNO);
+        MergeAdditionFile();
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[1].text, "Quotes from " + AdditionFile() + " added to your copy of Pelm.  Can I delete this PELM.ADD file now?");
+        EXPECT_EQ(Quotes(), Merged(old, addition));
+        EXPECT_FALSE(FileExists(TempFile()));
+    }
+    // The merge declined, a squish finds the same leftover: the line goes.
+    UseQuotes(old);
+    WriteFile(TempFile(), old + addition.substr(0, 1500));
+    appState.squishOnDelete = 1;
+    Find("Old - Two");
+    ASSERT_EQ(Text(), "Old - Two");
+    Win16TestClearRecords();
+    DeleteCurrentQuote();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Quotes(), "Old - One\r\n");
 }
 
 TEST_F(MergeTest, MissingQuoteFile)
@@ -299,21 +372,105 @@ TEST_F(MergeTest, MissingQuoteFile)
     EXPECT_EQ(Win16TestOpenFileCount(), 0);
 }
 
-TEST_F(MergeTest, AFailedWriteLeavesTheQuoteFileAsItWasAndKeepsTheAdditionFile)
+// Every write of a merge fails in turn, each way: the quote file is the old one (the addition
+// file kept, the user told) or the whole new one, never a part; nothing is left beside it.
+TEST_F(MergeTest, FailedWritesLeaveTheOldFileOrTheWholeNewOne)
 {
-    const std::string old = "Old - One\r\n";
-    for (INT16 nth = 1; nth <= 3; ++nth) {
-        UseQuotes(old);
-        WriteFile(AdditionFile(), AdditionOf(3000));
-        Win16TestClearRecords();
-        Win16TestAnswerMessageBox(IDYES);
-        Win16TestFailWrite(nth, nth == 2 ? 100 : 0);
-        MergeAdditionFile();
-        Win16TestFailWrite(0);
-        EXPECT_EQ(Quotes(), old) << nth;
-        EXPECT_TRUE(FileExists(AdditionFile()));
-        ASSERT_EQ(Boxes().size(), 2u);
-        EXPECT_EQ(Boxes()[1].text, "Quotes from " + AdditionFile() +
-                                       " could not all be added to your copy of Pelm - the PELM.ADD file is kept.");
+    const std::string old = "Old - One\r\nNo line end";
+    const std::string addition = AdditionOf(3000);
+    struct Fault {
+        const char* name;
+        UINT shortBy;
+        bool diskFull;
+    };
+    for (const Fault& fault : {Fault{"outright", 0, false}, Fault{"short", 100, false}, Fault{"disk full", 0, true}}) {
+        UINT writes = 0;
+        for (INT16 nth = 0; nth == 0 || nth <= INT16(writes); ++nth) {
+            UseQuotes(old);
+            WriteFile(AdditionFile(), addition);
+            Win16TestClearRecords();
+            Win16TestAnswerMessageBox(IDYES);
+            Win16TestAnswerMessageBox(IDNO);
+            const UINT before = Win16TestWriteCount();
+            if (nth && fault.diskFull)
+                Win16TestFillDisk(nth);
+            else if (nth)
+                Win16TestFailWrite(nth, fault.shortBy);
+            MergeAdditionFile();
+            Win16TestFailWrite(0);
+            if (!nth)
+                writes = Win16TestWriteCount() - before;
+            const std::string where = std::string(fault.name) + " at write " + std::to_string(nth);
+            EXPECT_TRUE(FileExists(AdditionFile())) << where;
+            EXPECT_FALSE(FileExists(TempFile())) << where;
+            ASSERT_EQ(Boxes().size(), 2u) << where;
+            if (nth) {
+                EXPECT_EQ(Quotes(), old) << where;
+                EXPECT_EQ(Boxes()[1].text, "Quotes from " + AdditionFile() +
+                                               " could not all be added to your copy of Pelm - the PELM.ADD file is kept.")
+                    << where;
+            } else {
+                EXPECT_EQ(Quotes(), Merged(old, addition));
+            }
+            EXPECT_EQ(Win16TestOpenFileCount(), 0);
+        }
+        EXPECT_GE(writes, 4u);
     }
+}
+
+// Every write of an Add fails in turn, each way: the quote file is the old one (and the user
+// is told) or the old one with the new line.
+TEST_F(AddTest, FailedWritesLeaveTheOldFileOrTheNewLine)
+{
+    const std::string old = "Old - One\r\nNo line end";
+    for (const auto& [name, shortBy, diskFull] : {std::tuple{"outright", 0u, false}, {"short", 3u, false}, {"disk full", 0u, true}}) {
+        UINT writes = 0;
+        for (INT16 nth = 0; nth == 0 || nth <= INT16(writes); ++nth) {
+            UseQuotes(old);
+            Win16TestClearRecords();
+            const UINT before = Win16TestWriteCount();
+            if (nth && diskFull)
+                Win16TestFillDisk(nth);
+            else if (nth)
+                Win16TestFailWrite(nth, shortBy);
+            const BOOL added = AppendQuote("New", "Adder");
+            Win16TestFailWrite(0);
+            if (!nth)
+                writes = Win16TestWriteCount() - before;
+            const std::string where = std::string(name) + " at write " + std::to_string(nth);
+            if (nth) {
+                EXPECT_FALSE(added) << where;
+                EXPECT_EQ(Quotes(), old) << where;
+                ASSERT_EQ(Boxes().size(), 1u) << where;
+                EXPECT_EQ(Boxes()[0].text, "Quote file " + QuoteFile() + " could not be written - quote not added!");
+            } else {
+                EXPECT_EQ(Quotes(), old + "\r\nNew - Adder\r\n");
+            }
+        }
+        EXPECT_EQ(writes, 2u);
+    }
+}
+
+// Two running copies add at the same moment: the other holds the quote file while it adds,
+// this one waits for it, and both lines are kept.
+TEST_F(AddTest, TwoRunningCopiesAddingAtOnceLoseNoLine)
+{
+    UseQuotes("Old - One\r\n");
+    std::atomic<bool> held {false};
+    std::thread other([&] {
+        const int fd = open(QuoteFile().c_str(), O_RDWR);
+        flock(fd, LOCK_EX);
+        held = true;
+        const off_t end = lseek(fd, 0, SEEK_END);   // where its line goes, found before it writes
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::string line = "Other - Copy\r\n";
+        pwrite(fd, line.data(), line.size(), end);
+        flock(fd, LOCK_UN);
+        close(fd);
+    });
+    while (!held)
+        std::this_thread::yield();
+    ASSERT_TRUE(AppendQuote("Mine", ""));
+    other.join();
+    EXPECT_EQ(Quotes(), "Old - One\r\nOther - Copy\r\nMine\r\n");
 }
