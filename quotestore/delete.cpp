@@ -1,5 +1,5 @@
 // Deleting the quotation on show: its line becomes a comment line in place, or the quote file
-// is squished, copied without the line to the temporary file and written back from it.
+// is squished: a new file without the line is written beside it and takes its place.
 #include "quotestore/quotestore_private.h"
 
 #include <cstring>
@@ -9,25 +9,20 @@ namespace {
 INT16 lastDeleteAnswer;     // the user's last answer to the confirmation
 WORD squishCancelled;       // set by the progress dialog's Cancel button
 HWND squishDialog;          // the progress dialog, while a squish runs
-
-// Set when writing the quote file back failed: the temporary file is then the one complete
-// copy of the quotations, and no squish may empty it for the rest of the run.
-WORD fRescueCopyKept;
-char rescueQuotePath[256];
-char rescueCopyPath[256];
+UINT idNotOnShow;           // why a squish found the line on show no longer there
 
 constexpr UINT kLargestDeleteBuffer = 16000;
 constexpr UINT kDeleteBufferStep = 200;
 
 // How a squish ended.
 enum SQUISHRESULT {
-    SQUISH_DONE,            // the file is rewritten without the line
+    SQUISH_DONE,            // the file is replaced by one without the line
     SQUISH_CANCELLED,       // the quote file is as it was
     SQUISH_REPORTED,        // nothing changed; the message is in the quote text
     SQUISH_NOTONFILE,       // the line on show is no longer at its offset
-    SQUISH_COPYFAILED,      // the temporary file is incomplete; the quote file is as it was
-    SQUISH_NOTCREATED,      // the quote file could not be opened anew; it is as it was
-    SQUISH_REWRITEFAILED,   // the quote file is incomplete; the temporary file is whole
+    SQUISH_COPYFAILED,      // the new file could not be written; the quote file is as it was
+    SQUISH_NOTREPLACED,     // the new file could not take the quote file's place; it is as it was
+    SQUISH_RESCUEWAITING,   // a cut-off squish left the complete copy, which must not be overwritten
 };
 
 void ForceNextPick()
@@ -36,130 +31,66 @@ void ForceNextPick()
     PostMessage(appState.hwndMain, WM_TIMER, 0, 0);
 }
 
-// One copy step of the squish: up to count bytes from one file to the other; *moved gets the
-// bytes read. FALSE when a read or a write failed or came up short.
-BOOL CopyBlock(HFILE from, HFILE to, char* buffer, UINT count, UINT* moved)
+// The squish proper, between the opening of the progress dialog and its end: the new file
+// is the quote file without the line, written beside it and renamed over it. The quote file is
+// held against other running copies until it has been replaced.
+INT16 SquishFile(LONG lineStart, LONG lineBytes, LPCSTR lineText)
 {
-    *moved = 0;
-    if (count == 0)
-        return TRUE;
-    const UINT n = _lread(from, buffer, count);
-    if (n == (UINT)-1)
-        return FALSE;
-    if (n && _lwrite(to, buffer, n) != n)
-        return FALSE;
-    *moved = n;
-    return TRUE;
-}
-
-// Copies the quote file into the temporary file without the lineBytes at lineStart; the
-// message pump runs before every block. Returns SQUISH_DONE when the copy is complete.
-INT16 CopyWithoutLine(HFILE quotes, HFILE temp, LONG lineStart, LONG lineBytes, char* buffer, UINT size,
-                      LONG* tempLength)
-{
-    const LONG fileLength = _llseek(quotes, 0, 2);
-    if (fileLength < 0 || _llseek(quotes, 0, 0) != 0)
-        return SQUISH_COPYFAILED;
-    UINT moved;
-    LONG copied = 0;
-    while (copied + LONG(size) < lineStart) {
-        if (!SQUISHPROC())
-            return SQUISH_CANCELLED;
-        if (!CopyBlock(quotes, temp, buffer, size, &moved) || moved != size)
-            return SQUISH_COPYFAILED;
-        copied += LONG(size);
-    }
-    if (copied < lineStart) {
-        if (!SQUISHPROC())
-            return SQUISH_CANCELLED;
-        const UINT rest = UINT(lineStart - copied);
-        if (!CopyBlock(quotes, temp, buffer, rest, &moved) || moved != rest)
-            return SQUISH_COPYFAILED;
-        copied += LONG(rest);
-    }
-    const LONG after = lineStart + lineBytes;
-    if (after < fileLength) {
-        if (_llseek(quotes, after, 0) != after)
-            return SQUISH_COPYFAILED;
-        do {
-            if (!SQUISHPROC())
-                return SQUISH_CANCELLED;
-            if (!CopyBlock(quotes, temp, buffer, size, &moved))
-                return SQUISH_COPYFAILED;
-            copied += LONG(moved);
-        } while (moved == size);
-    }
-    // The copy must be the whole file less the line (a last line without its CR LF has only
-    // its text to lose).
-    const LONG expected = fileLength - (after < fileLength ? lineBytes : fileLength - lineStart);
-    if (copied != expected)
-        return SQUISH_COPYFAILED;
-    *tempLength = copied;
-    return SQUISH_DONE;
-}
-
-// The squish proper, between the opening of the progress dialog and its end.
-INT16 SquishFile(LONG lineStart, LONG lineBytes, LPCSTR lineText, char* buffer, UINT size)
-{
-    HFILE quotes = OpenQuoteStoreFile(QUOTE_FILE, OF_READWRITE);
+    const HFILE quotes = OpenQuoteFileForChange();
     if (quotes == HFILE_ERROR) {
         ShowMessageAsQuote(IDS_NOTFOUND, quoteStorePath);
         return SQUISH_REPORTED;
     }
-    if (!IsLineOnShow(quotes, lineStart, lineText)) {
+    idNotOnShow = CheckLineOnShow(quotes, lineStart, lineText);
+    if (idNotOnShow) {
         _lclose(quotes);
         return SQUISH_NOTONFILE;
     }
     char quotePath[256];   // a tick during the copy may compose quoteStorePath again
     lstrcpy(quotePath, quoteStorePath);
+    if (IsRescueCopyWaiting(quotes)) {
+        _lclose(quotes);
+        return SQUISH_RESCUEWAITING;
+    }
     const HFILE temp = CreateTempQuoteFile();
     if (temp == HFILE_ERROR) {
         _lclose(quotes);
         ShowMessageAsQuote(IDS_NOTEMPFILE, tempFilePath);
         return SQUISH_REPORTED;
     }
-    LONG tempLength = 0;
-    const INT16 copy = CopyWithoutLine(quotes, temp, lineStart, lineBytes, buffer, size, &tempLength);
-    _lclose(quotes);
-    if (copy != SQUISH_DONE) {
-        _lclose(temp);
-        return copy;
+    const LONG fileLength = _llseek(quotes, 0, 2);
+    // A last line without its CR LF has only its text to lose.
+    const LONG after = lineStart + lineBytes < fileLength ? lineStart + lineBytes : fileLength;
+    INT16 copy = fileLength >= 0 && _llseek(quotes, 0, 0) == 0 ? COPY_DONE : COPY_FAILED;
+    if (copy == COPY_DONE)
+        copy = CopyFileRange(quotes, temp, lineStart, SQUISHPROC);
+    if (copy == COPY_DONE)
+        copy = _llseek(quotes, after, 0) == after ? COPY_DONE : COPY_FAILED;
+    if (copy == COPY_DONE)
+        copy = CopyFileRange(quotes, temp, fileLength - after, SQUISHPROC);
+    if (copy == COPY_DONE && !SQUISHPROC())
+        copy = COPY_CANCELLED;
+    if (copy != COPY_DONE) {
+        DropTempQuoteFile(temp);
+        _lclose(quotes);
+        return copy == COPY_CANCELLED ? SQUISH_CANCELLED : SQUISH_COPYFAILED;
     }
 
-    // From here on the quote file is rewritten, and a cancel can no longer come.
+    // From here on the quote file is replaced, and a cancel can no longer come.
     EnableWindow(GetDlgItem(squishDialog, IDCANCEL), FALSE);
-    OFSTRUCT ofs;
-    quotes = OpenFile(quotePath, &ofs, OF_CREATE);
-    if (quotes == HFILE_ERROR) {
-        _lclose(temp);
-        return SQUISH_NOTCREATED;
-    }
-    BOOL written = _llseek(temp, 0, 0) == 0;
-    LONG copied = 0;
-    UINT moved = size;
-    while (written && moved == size) {
-        written = CopyBlock(temp, quotes, buffer, size, &moved);
-        copied += LONG(moved);
-    }
-    written = written && copied == tempLength;
+    const BOOL replaced = ReplaceQuoteFile(temp, quotePath);
     _lclose(quotes);
-    _lclose(temp);
-    if (!written) {
-        fRescueCopyKept = 1;
-        lstrcpy(rescueQuotePath, quotePath);
-        lstrcpy(rescueCopyPath, tempFilePath);
-        return SQUISH_REWRITEFAILED;
-    }
+    if (!replaced)
+        return SQUISH_NOTREPLACED;
     ShiftHistoryAfterRemoval(lineStart, lineBytes);
+    ShiftSearchAfterRemoval(lineStart, lineBytes);
     return SQUISH_DONE;
 }
 
 void SquishOutLine(LONG lineStart, LONG lineBytes, LPCSTR lineText)
 {
-    if (fRescueCopyKept) {
-        QuoteStoreBox(MB_ICONHAND, IDS_RESCUEPENDING, rescueCopyPath, rescueQuotePath, 0);
-        return;
-    }
+    // The kernel copies the file now, but a squish still begins by taking its delete buffer
+    // from the local heap and stops, as before, when the heap cannot give it.
     HLOCAL hBuffer = 0;
     UINT size = kLargestDeleteBuffer;
     while (!(hBuffer = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, size)) && size > kDeleteBufferStep)
@@ -191,7 +122,7 @@ void SquishOutLine(LONG lineStart, LONG lineBytes, LPCSTR lineText)
     // The line's text is copied: a tick during the copy may pick another quotation.
     char text[QUOTE_TEXT_SIZE];
     lstrcpy(text, lineText);
-    const INT16 result = SquishFile(lineStart, lineBytes, text, buffer, size);
+    const INT16 result = SquishFile(lineStart, lineBytes, text);
     if (result == SQUISH_DONE || result == SQUISH_CANCELLED) {
         shownLineOffset = -1;
         ForceNextPick();
@@ -210,17 +141,17 @@ void SquishOutLine(LONG lineStart, LONG lineBytes, LPCSTR lineText)
         FitToNewQuote();
         break;
     case SQUISH_NOTONFILE:
-        QuoteStoreBox(MB_ICONHAND, IDS_NOTONFILE, 0, 0, 0);
+        QuoteStoreBox(MB_ICONHAND, idNotOnShow, 0, 0, 0);
         break;
     case SQUISH_COPYFAILED:
         ShowMessageAsQuote(IDS_NOTEMPFILE, tempFilePath);
         FitToNewQuote();
         break;
-    case SQUISH_NOTCREATED:
+    case SQUISH_NOTREPLACED:
         QuoteStoreBox(MB_ICONHAND, IDS_DELETEWRITE, quoteStorePath, 0, 0);
         break;
-    case SQUISH_REWRITEFAILED:
-        QuoteStoreBox(MB_ICONHAND, IDS_SQUISHWRITE, rescueQuotePath, rescueCopyPath, 0);
+    case SQUISH_RESCUEWAITING:
+        QuoteStoreBox(MB_ICONHAND, IDS_RESCUEPENDING, tempFilePath, quoteStorePath, 0);
         break;
     }
 }
@@ -229,17 +160,18 @@ void SquishOutLine(LONG lineStart, LONG lineBytes, LPCSTR lineText)
 void MarkLineAsComment(LONG lineStart, LONG lineBytes, LPCSTR lineText)
 {
     const HCURSOR previous = BeginFileWork();
-    const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READWRITE);
+    const HFILE file = OpenQuoteFileForChange();
     if (file == HFILE_ERROR) {
         ShowMessageAsQuote(IDS_NOTFOUND, quoteStorePath);
         EndFileWork(previous);
         FitToNewQuote();
         return;
     }
-    if (!IsLineOnShow(file, lineStart, lineText)) {
+    const UINT idNotOnShow = CheckLineOnShow(file, lineStart, lineText);
+    if (idNotOnShow) {
         _lclose(file);
         EndFileWork(previous);
-        QuoteStoreBox(MB_ICONHAND, IDS_NOTONFILE, 0, 0, 0);
+        QuoteStoreBox(MB_ICONHAND, idNotOnShow, 0, 0, 0);
         return;
     }
     const BOOL written = _llseek(file, lineStart, 0) == lineStart && _lwrite(file, "//", 2) == 2;
@@ -259,25 +191,43 @@ void MarkLineAsComment(LONG lineStart, LONG lineBytes, LPCSTR lineText)
     ForceNextPick();
 }
 
+// Deletes the line of text at lineStart, if it is still there. A line of fewer than two bytes
+// cannot take the "//" mark without losing its line break: it is squished out instead,
+// whatever the option says.
+void DeleteQuoteLine(LONG lineStart, LPCSTR text)
+{
+    const LONG lineBytes = lstrlen(text) + 2;
+    if (appState.squishOnDelete || lineBytes < 4)
+        SquishOutLine(lineStart, lineBytes, text);
+    else
+        MarkLineAsComment(lineStart, lineBytes, text);
+}
+
 } // namespace
 
-BOOL IsLineOnShow(HFILE file, LONG offset, LPCSTR text)
+UINT CheckLineOnShow(HFILE file, LONG offset, LPCSTR text)
 {
     const LONG fileLength = _llseek(file, 0, 2);
     if (offset < 0 || offset >= fileLength)
-        return FALSE;
+        return IDS_NOTONFILE;
     const INT16 length = lstrlen(text);
     if (length > MAX_LINE_TEXT)
-        return FALSE;
+        return IDS_NOTONFILE;
     char window[QUOTE_WINDOW + 2];
     if (_llseek(file, offset, 0) != offset)
-        return FALSE;
+        return IDS_NOTONFILE;
     const UINT n = _lread(file, window, UINT(length + 2));
     if (n == (UINT)-1 || n < UINT(length) || memcmp(window, text, length) != 0)
-        return FALSE;
-    if (n >= UINT(length + 2))
-        return window[length] == CR && window[length + 1] == LF;
-    return offset + length == fileLength;   // the last line, without its line break
+        return IDS_NOTONFILE;
+    if (n >= UINT(length + 2)) {
+        if (window[length] == CR && window[length + 1] == LF)
+            return 0;
+        // The quote text holds only the start of a line too long for it.
+        return length == MAX_LINE_TEXT && window[length] != CR ? IDS_LINETOOLONG : IDS_NOTONFILE;
+    }
+    if (offset + length == fileLength)
+        return 0;   // the last line, without its line break
+    return length == MAX_LINE_TEXT && window[length] != CR ? IDS_LINETOOLONG : IDS_NOTONFILE;
 }
 
 void ShiftHistoryAfterRemoval(LONG offset, LONG lineBytes)
@@ -290,6 +240,12 @@ void ShiftHistoryAfterRemoval(LONG offset, LONG lineBytes)
 
 void ConfirmDeleteQuote()
 {
+    // The line asked about is the one on show now: a tick served while the question is open
+    // may show another, and the delete must not follow it there.
+    const LONG lineStart = shownLineOffset;
+    char text[QUOTE_TEXT_SIZE];
+    lstrcpyn(text, CurrentQuoteText(), sizeof text);
+
     // Only the quote file line on show is deleted: ask only when it is still there.
     const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
     if (file == HFILE_ERROR) {
@@ -297,10 +253,10 @@ void ConfirmDeleteQuote()
         FitToNewQuote();
         return;
     }
-    const BOOL onShow = IsLineOnShow(file, shownLineOffset, CurrentQuoteText());
+    const UINT idNotOnShow = CheckLineOnShow(file, lineStart, text);
     _lclose(file);
-    if (!onShow) {
-        QuoteStoreBox(MB_ICONHAND, IDS_NOTONFILE, 0, 0, 0);
+    if (idNotOnShow) {
+        QuoteStoreBox(MB_ICONHAND, idNotOnShow, 0, 0, 0);
         return;
     }
     char caption[256];
@@ -308,19 +264,12 @@ void ConfirmDeleteQuote()
     const UINT defaultButton = lastDeleteAnswer == IDYES ? MB_DEFBUTTON1 : MB_DEFBUTTON2;
     lastDeleteAnswer = QuoteStoreBox(MB_YESNO | MB_ICONASTERISK | defaultButton, IDS_REALLYDELETE, 0, 0, caption);
     if (lastDeleteAnswer == IDYES)
-        DeleteCurrentQuote();
+        DeleteQuoteLine(lineStart, text);
 }
 
-// A line of fewer than two bytes cannot take the "//" mark without losing its line break:
-// it is squished out instead, whatever the option says.
 void DeleteCurrentQuote()
 {
-    const char* text = CurrentQuoteText();
-    const LONG lineBytes = lstrlen(text) + 2;
-    if (appState.squishOnDelete || lineBytes < 4)
-        SquishOutLine(shownLineOffset, lineBytes, text);
-    else
-        MarkLineAsComment(shownLineOffset, lineBytes, text);
+    DeleteQuoteLine(shownLineOffset, CurrentQuoteText());
 }
 
 BOOL SQUISHDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -357,7 +306,4 @@ void ResetDeleteState()
     lastDeleteAnswer = 0;
     squishCancelled = 0;
     squishDialog = 0;
-    fRescueCopyKept = 0;
-    rescueQuotePath[0] = 0;
-    rescueCopyPath[0] = 0;
 }

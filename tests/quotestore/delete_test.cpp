@@ -3,7 +3,12 @@
 #include "quotestore_fixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,8 +99,8 @@ TEST_F(DeleteTest, WithSquishTheFileShrinksAndLaterOffsetsMoveDown)
     EXPECT_TRUE(IsWindowEnabled(appState.hwndMain));
     EXPECT_EQ(GetCapture(), 0);
     EXPECT_EQ(Win16TestOpenFileCount(), 0);
-    // The temporary file stays, holding the new file.
-    EXPECT_EQ(ReadFile(TempFile()), Without(1));
+    // The new file was written as the temporary file and took the quote file's place.
+    EXPECT_FALSE(FileExists(TempFile()));
     // The forced tick steps forward: entry 1, line 0.
     Win16TestPump();
     EXPECT_EQ(historyPosition, 1);
@@ -137,6 +142,27 @@ TEST_F(DeleteTest, TheConfirmationRemembersTheLastAnswer)
     EXPECT_EQ(Boxes()[1].type, UINT(MB_YESNO | MB_ICONASTERISK | MB_DEFBUTTON2));
     EXPECT_EQ(Boxes()[2].type, UINT(MB_YESNO | MB_ICONASTERISK | MB_DEFBUTTON1));
     EXPECT_EQ(Boxes()[2].result, IDYES);
+}
+
+// A tick served while the question is open shows another quotation: Yes still deletes the
+// line that was on show when the user asked, and only that one.
+TEST_F(DeleteTest, YesDeletesTheLineAskedAboutNotTheOneShownSince)
+{
+    for (WORD squish : {WORD(0), WORD(1)}) {
+        UseQuotes(Lines(kLines));
+        appState.squishOnDelete = squish;
+        Find("three");
+        ASSERT_EQ(Text(), kLines[3]);
+        Win16TestAnswerMessageBox(IDYES, [] {
+            Find("five");   // as a tick would: another line on show
+        });
+        ConfirmDeleteQuote();
+        ASSERT_EQ(Text(), kLines[5]);
+        std::string expected = Lines(kLines);
+        expected[size_t(StartOf(3))] = expected[size_t(StartOf(3)) + 1] = '/';
+        EXPECT_EQ(Quotes(), squish ? Without(3) : expected) << squish;
+        TakeAllTicks();
+    }
 }
 
 TEST_F(DeleteTest, CancelDuringTheSquishLeavesTheFileByteForByte)
@@ -240,58 +266,117 @@ TEST_F(DeleteTest, TheTemporaryFileCannotBeCreated)
     EXPECT_FALSE(TakeForcedTick());
 }
 
-// Every write of a squish fails in turn, outright or short: the quote file is always either
-// the old one or the new one; when writing it back fails, the temporary file holds the whole
-// new file, the user is told where it is, and no squish empties it for the rest of the run.
+// The ways a write can fail: outright, short by some bytes, or on a disk that is full from
+// then on.
+struct WriteFault {
+    const char* name;
+    UINT shortBy;
+    bool diskFull;
+};
+const WriteFault kWriteFaults[] = {{"outright", 0, false}, {"short", 7, false}, {"disk full", 0, true}};
+
+void ArmWriteFault(const WriteFault& fault, INT16 nth)
+{
+    if (fault.diskFull)
+        Win16TestFillDisk(nth);
+    else
+        Win16TestFailWrite(nth, fault.shortBy);
+}
+
+// Every write of a delete fails in turn, each way: the quote file is always either the old
+// one or the new one, the user is told when it is the old one, and nothing is left behind.
 TEST_F(DeleteTest, FailedWritesNeverLoseTheQuotations)
 {
     std::string bytes;
     for (int i = 0; bytes.size() < 60000; ++i)
         bytes += "Quotation " + std::to_string(i) + " - Someone\r\n";
-    bool sawCopyFailure = false, sawRewriteFailure = false, sawSuccess = false;
-    for (UINT shortBy : {0u, 7u}) {
-        for (INT16 nth = 1; nth <= 14; ++nth) {
-            ResetQuoteStoreState();
-            UseQuotes(bytes);
-            appState.squishOnDelete = 1;
-            StartHistory(5);
-            PickQuote();
-            const LONG at = quoteHistory[0];
-            const std::string expected = bytes.substr(0, size_t(at)) + bytes.substr(size_t(at) + Text().size() + 2);
-            Win16TestClearRecords();
-            Win16TestFailWrite(nth, shortBy);
-            DeleteCurrentQuote();
-            Win16TestFailWrite(0);
-            const std::string now = Quotes();
-            if (now == bytes) {
-                sawCopyFailure = true;
-                EXPECT_EQ(Text(), "New temporary quote file " + TempFile() + " could not be created!");
-                EXPECT_FALSE(TakeForcedTick());
-            } else if (now == expected) {
-                sawSuccess = true;
-                EXPECT_TRUE(Boxes().empty());
-            } else {
-                sawRewriteFailure = true;
-                EXPECT_EQ(ReadFile(TempFile()), expected) << nth << " " << shortBy;
-                ASSERT_EQ(Boxes().size(), 1u);
-                EXPECT_EQ(Boxes()[0].text, "Quote file " + QuoteFile() + " could not be written again!  The complete "
-                                           "quote file is kept in " + TempFile() + ": copy it back before you change the quotes again.");
-                // A second delete must not empty the kept copy.
+    for (WORD squish : {WORD(1), WORD(0)}) {
+        for (const WriteFault& fault : kWriteFaults) {
+            UINT writes = 0;   // of an undisturbed delete, counted by the first round
+            for (INT16 nth = 0; nth == 0 || nth <= INT16(writes); ++nth) {
+                ResetQuoteStoreState();
                 UseQuotes(bytes);
+                appState.squishOnDelete = squish;
+                StartHistory(5);
                 PickQuote();
+                const LONG at = quoteHistory[0];
+                const std::string shown = Text();
+                std::string expected = bytes.substr(0, size_t(at)) + bytes.substr(size_t(at) + shown.size() + 2);
+                if (!squish)
+                    expected = bytes.substr(0, size_t(at)) + "//" + bytes.substr(size_t(at) + 2);
+                Win16TestClearRecords();
+                const UINT before = Win16TestWriteCount();
+                if (nth)
+                    ArmWriteFault(fault, nth);
                 DeleteCurrentQuote();
-                EXPECT_EQ(ReadFile(TempFile()), expected);
-                EXPECT_EQ(Quotes(), bytes);
+                Win16TestFailWrite(0);
+                if (!nth)
+                    writes = Win16TestWriteCount() - before;
+                const std::string now = Quotes();
+                const std::string where = std::string(fault.name) + " at write " + std::to_string(nth) + " of " +
+                                          std::to_string(writes) + (squish ? ", squish" : ", mark");
+                if (now == expected) {
+                    EXPECT_TRUE(Boxes().empty()) << where;
+                    EXPECT_TRUE(TakeForcedTick()) << where;
+                } else {
+                    ASSERT_EQ(now, bytes) << where;
+                    EXPECT_FALSE(TakeForcedTick()) << where;
+                    const bool told = Text() == "New temporary quote file " + TempFile() + " could not be created!" ||
+                                      (Boxes().size() == 1 && Boxes()[0].text == "Quote file " + QuoteFile() +
+                                                                   " could not be written - quote not deleted!");
+                    EXPECT_TRUE(told) << where;
+                }
+                EXPECT_NE(nth == 0, now != expected) << where;   // only a failure keeps the old file
+                EXPECT_FALSE(FileExists(TempFile())) << where;
+                EXPECT_EQ(Win16TestOpenFileCount(), 0);
+                EXPECT_TRUE(IsWindowEnabled(appState.hwndMain));
+                while (TakeForcedTick()) {
+                }
             }
-            EXPECT_EQ(Win16TestOpenFileCount(), 0);
-            EXPECT_TRUE(IsWindowEnabled(appState.hwndMain));
-            while (TakeForcedTick()) {
-            }
+            EXPECT_GE(writes, squish ? 3u : 1u);
         }
     }
-    EXPECT_TRUE(sawCopyFailure);
-    EXPECT_TRUE(sawRewriteFailure);
-    EXPECT_TRUE(sawSuccess);
+}
+
+// A squish of an earlier version that was cut off while it wrote the quote file back left the
+// complete quotations only in the temporary file: the user is told at start-up, and no squish
+// or merge overwrites that copy. A temporary file that is not such a copy is no matter.
+TEST_F(DeleteTest, ACompleteCopyLeftByACutOffSquishIsReportedAndKept)
+{
+    const std::string whole = Lines(kLines);
+    const std::string cut = whole.substr(0, 70);
+    UseQuotes(cut);
+    WriteFile(TempFile(), whole);
+    MergeAdditionFile();   // the start-up step of the quote store
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Quote file " + QuoteFile() + " could not be written again!  The complete quote file is "
+                               "kept in " + TempFile() + ": copy it back before you change the quotes again.");
+
+    appState.squishOnDelete = 1;
+    Find("Line one");
+    ASSERT_EQ(Text(), kLines[1]);
+    Win16TestClearRecords();
+    DeleteCurrentQuote();
+    EXPECT_EQ(Quotes(), cut);
+    EXPECT_EQ(ReadFile(TempFile()), whole);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "The complete quote file is still kept in " + TempFile() + ".  Copy it back to " +
+                                   QuoteFile() + " before deleting quotes again.");
+
+    // Once the copy is back, all is as usual; so is a leftover that is no such copy.
+    for (const std::string& leftover : {whole, whole.substr(0, 30)}) {
+        UseQuotes(whole);
+        WriteFile(TempFile(), leftover);
+        Win16TestClearRecords();
+        MergeAdditionFile();
+        EXPECT_TRUE(Boxes().empty());
+        Find("Line one");
+        DeleteCurrentQuote();
+        EXPECT_EQ(Quotes(), Without(1));
+        EXPECT_TRUE(Boxes().empty());
+        while (TakeForcedTick()) {
+        }
+    }
 }
 
 TEST_F(DeleteTest, AFailedCommentMarkIsTakenBack)
@@ -394,6 +479,38 @@ TEST_F(DeleteTest, NothingIsDeletedWhenTheQuotationOnShowIsNotThatLine)
     EXPECT_EQ(Boxes().size(), 1u);
 }
 
+// A line longer than the quote text, reached through the history, shows cut short: Delete
+// leaves it and says so, also for a language whose string table lacks the message.
+TEST_F(DeleteTest, ALineTooLongForTheQuoteTextIsLeftAndTheMessageSaysWhy)
+{
+    const std::string longLine(1500, 'L');
+    const std::string bytes = Lines({"First - One", longLine, "Last - Two"});
+    UseQuotes(bytes);
+    const std::string expected = "The quotation on show is only the start of a line longer than 1023 characters, so "
+                                 "Pelm cannot delete it.  Use Edit Quote File to shorten or delete that line.";
+    for (INT16 base : {INT16(0), INT16(5000)}) {
+        for (WORD squish : {WORD(0), WORD(1)}) {
+            ResetQuoteHistory();
+            quoteHistory[1] = 13;
+            RequestStepBack(appState.hwndMain);
+            PickQuote();
+            TakeAllTicks();
+            ASSERT_EQ(Text(), longLine.substr(0, 1023));
+            appState.squishOnDelete = squish;
+            appState.idStringBase = base;
+            Win16TestClearRecords();
+            ConfirmDeleteQuote();
+            DeleteCurrentQuote();
+            appState.idStringBase = 0;
+            EXPECT_EQ(Quotes(), bytes);
+            ASSERT_EQ(Boxes().size(), 2u);
+            EXPECT_EQ(Boxes()[0].text, expected) << base << " " << squish;
+            EXPECT_EQ(Boxes()[1].text, expected) << base << " " << squish;
+            EXPECT_FALSE(TakeForcedTick());
+        }
+    }
+}
+
 TEST_F(DeleteTest, LinesShorterThanTwoBytesAreSquishedOut)
 {
     const std::string bytes = "First - One\r\n\r\nx\r\nLast - Two\r\n";
@@ -457,5 +574,58 @@ TEST_F(DeleteTest, WriteDocumentsAreRefused)
         EXPECT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Quotes(), bytes);
         EXPECT_EQ(Win16TestOpenFileCount(), 0);
+    }
+}
+
+// Another running copy changes the quote file while this one deletes: it holds the file as
+// this program does, and what it did is neither lost nor mistaken for the line on show.
+TEST_F(DeleteTest, AnotherRunningCopyChangesTheFileMeanwhile)
+{
+    struct Case {
+        const char* what;
+        WORD squish;
+        bool otherDeletes;      // the other copy squishes out the line on show, else it adds a line
+        std::string expected;
+        bool told;              // "not a line of the quote file"
+    };
+    std::string marked = Lines(kLines);
+    marked[size_t(StartOf(1))] = marked[size_t(StartOf(1)) + 1] = '/';
+    const Case cases[] = {
+        {"squish while the other adds", 1, false, Without(1) + "Other - Copy\r\n", false},
+        {"mark while the other adds", 0, false, marked + "Other - Copy\r\n", false},
+        {"squish after the other deleted it", 1, true, Without(1), true},
+        {"mark after the other deleted it", 0, true, Without(1), true},
+    };
+    for (const Case& c : cases) {
+        UseQuotes(Lines(kLines));
+        appState.squishOnDelete = c.squish;
+        Find("Line one");
+        ASSERT_EQ(Text(), kLines[1]);
+        Win16TestClearRecords();
+        std::atomic<bool> held {false};
+        std::thread other([&] {
+            const int fd = open(QuoteFile().c_str(), O_RDWR);
+            flock(fd, LOCK_EX);
+            held = true;
+            const off_t end = lseek(fd, 0, SEEK_END);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (c.otherDeletes) {
+                WriteFile(QuoteFile() + ".other", Without(1));
+                rename((QuoteFile() + ".other").c_str(), QuoteFile().c_str());
+            } else {
+                const std::string line = "Other - Copy\r\n";
+                pwrite(fd, line.data(), line.size(), end);
+            }
+            flock(fd, LOCK_UN);
+            close(fd);
+        });
+        while (!held)
+            std::this_thread::yield();
+        DeleteCurrentQuote();
+        other.join();
+        EXPECT_EQ(Quotes(), c.expected) << c.what;
+        EXPECT_EQ(Boxes().size(), c.told ? 1u : 0u) << c.what;
+        EXPECT_EQ(Win16TestOpenFileCount(), 0);
+        TakeAllTicks();
     }
 }
