@@ -39,7 +39,7 @@ struct NumberField {
 
 // In the order they are shown as the dialog opens.
 static const NumberField numberFields[] = {
-    {IDC_MINUTES, IDC_MINUTESSCROLL, 1, 1440, nullptr},
+    {IDC_MINUTES, IDC_MINUTESSCROLL, 1, MAX_MINUTES, nullptr},
     {IDC_BORDERWIDTH, IDC_BORDERWIDTHSCROLL, 0, 128, &QuoteWindowData::borderWidth},
     {IDC_BORDERHEIGHT, IDC_BORDERHEIGHTSCROLL, 0, 128, &QuoteWindowData::borderHeight},
     {IDC_SHADOWWIDTH, IDC_SHADOWWIDTHSCROLL, 0, 16, &QuoteWindowData::shadowWidth},
@@ -129,12 +129,11 @@ static BOOL OnInitDialog(HWND dlg, QuoteWindowData* data)
         CheckDlgButton(dlg, option.idCheck, *FlagOf(option, data) ? 1 : 0);
 
     // Showing a value checks it: one out of range in the settings file is corrected, with a
-    // beep, as the dialog opens, and the minutes are remembered as corrected.
-    for (const NumberField& field : numberFields) {
+    // beep, as the dialog opens. The minutes are remembered as the timer runs with them, so
+    // that OK restarts the timer when the correction changed them.
+    minutesAtOpen = minutesToNext;
+    for (const NumberField& field : numberFields)
         SetDlgItemInt(dlg, field.idEdit, static_cast<WORD>(*FieldValue(field, data)), FALSE);
-        if (field.idEdit == IDC_MINUTES)
-            minutesAtOpen = minutesToNext;
-    }
     return TRUE;
 }
 

@@ -13,7 +13,7 @@ static char settingsValue[1024];
 static INT16 settingsPos;
 
 // Numbers and yes/no words take at most this many characters of a field; the rest of an
-// overlong field is read as the next field.
+// overlong field is skipped up to its comma, so that it cannot shift the fields behind it.
 #define FIELD_LIMIT 80
 #define VERSION_LIMIT 80
 
@@ -50,7 +50,8 @@ void LoadSettingsValue(LPCSTR section, LPCSTR key, LPCSTR file)
     settingsPos = 0;
 }
 
-// Copies the next field, at most limit characters, and steps over the comma behind it.
+// Copies the next field, at most limit characters, and steps over the rest of the field and
+// the comma behind it.
 static INT16 TakeField(char* destination, INT16 limit)
 {
     INT16 n = 0;
@@ -63,6 +64,8 @@ static INT16 TakeField(char* destination, INT16 limit)
     }
     destination[n] = 0;
     settingsPos = static_cast<INT16>(settingsPos + n);
+    while (settingsValue[settingsPos] != 0 && settingsValue[settingsPos] != ',')
+        settingsPos++;
     if (settingsValue[settingsPos] == ',')
         settingsPos++;
     return n;
@@ -165,7 +168,14 @@ static void ReadOptions(QuoteWindowData* data)
     LoadBasedString(IDS_KEYOPTIONS, key, sizeof(key));
     LoadSettingsValue(iniSection, key, iniFile);
 
+    // The tick counter is 16-bit: near 32767 it wraps before it reaches the minutes, and no
+    // quotation (nor the window) would ever come. The options dialog's upper bound holds here
+    // too; 0 keeps its meaning of a change every few seconds, and below 0 meant the same.
     minutesToNext = NextSettingsInt(5);
+    if (minutesToNext > MAX_MINUTES)
+        minutesToNext = MAX_MINUTES;
+    else if (minutesToNext < 0)
+        minutesToNext = 0;
     ReadFontFields(&data->quoteFont, quoteFontDefaults);
     ReadFontFields(&data->bylineFont, bylineFontDefaults);
     data->scaleableQuotes = NextSettingsFlag(false);

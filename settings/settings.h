@@ -8,6 +8,9 @@
 #define SETTINGS_VERSION 4
 #define SETTINGS_MOREOPTIONS 8
 
+// The longest interval between two quotations, in minutes.
+#define MAX_MINUTES 1440
+
 extern INT16 backgroundIndex;
 extern const COLORREF legacyPalette[141];
 

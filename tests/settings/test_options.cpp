@@ -331,6 +331,43 @@ TEST_F(OptionsTest, OkWithNewMinutesRestartsTheTimerForANewQuotation)
     EXPECT_NE(ReadFile(IniFile()).find("Options=7,MS Serif,"), std::string::npos);
 }
 
+namespace {
+
+// Ticks of the main window's timer, counted on their way to the window procedure.
+int timerTicks = 0;
+LRESULT CountTicks(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_TIMER)
+        timerTicks++;
+    return CallWindowProc(PELMWNDPROC, hwnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+// Minutes of 0 (or below) run the timer every 3 seconds. The dialog corrects them to 1, and OK
+// saves 1: the timer must then run by the minute too.
+class OptionsCorrectedMinutes : public OptionsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OptionsCorrectedMinutes, OkPutsTheTimerOnTheSavedInterval)
+{
+    Start(Section(std::string("Options=") + GetParam() + "\r\n"));
+    RunDialog([&](HWND dlg) { Win16TestClickControl(dlg, IDOK); });
+    EXPECT_NE(ReadFile(IniFile()).find("Options=1,MS Serif,"), std::string::npos);
+    Win16TestPump();
+
+    timerTicks = 0;
+    SetWindowProc(appState.hwndMain, CountTicks);
+    Win16TestAdvanceTimers(3000);
+    Win16TestPump();
+    EXPECT_EQ(timerTicks, 0) << "the timer still runs every 3 seconds";
+    Win16TestAdvanceTimers(57000);
+    Win16TestPump();
+    EXPECT_EQ(timerTicks, 1);
+    SetWindowProc(appState.hwndMain, PELMWNDPROC);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OptionsCorrectedMinutes, ::testing::Values("0", "-3"));
+
 TEST_F(OptionsTest, MinutesChangedAndChangedBackNeedNoNewQuotation)
 {
     Start();

@@ -176,26 +176,38 @@ static const ReadCase readCases[] = {
          EXPECT_EQ(minutesToNext, 7);
          EXPECT_EQ(Face(d.quoteFont), "Courier");
      }},
-    {"AFieldOf81CharactersSpillsIntoTheNextField", "Options=" + Repeat('0', 79) + "9Courier,12,0,TRUE\r\n",
+    // An overlong field is cut, and the rest of it up to its comma is skipped: the fields
+    // behind it stay in their places.
+    {"AFieldOf81CharactersIsCutAndKeepsTheNextFieldInPlace", "Options=" + Repeat('0', 79) + "9Courier,12,0,TRUE\r\n",
      [](const QuoteWindowData& d) {
          EXPECT_EQ(minutesToNext, 9);                  // the first 80 characters
-         EXPECT_EQ(Face(d.quoteFont), "Courier");      // the 81st character onwards
-         EXPECT_EQ(d.quoteFont.logFont.lfPitchAndFamily, 12);
-         EXPECT_EQ(d.quoteFont.logFont.lfItalic, 1);
+         EXPECT_EQ(Face(d.quoteFont), "12");           // the next field, not the rest of this one
+         EXPECT_EQ(d.quoteFont.logFont.lfPitchAndFamily, 0);
+         EXPECT_EQ(d.quoteFont.logFont.lfCharSet, 0);
+         EXPECT_EQ(d.quoteFont.logFont.lfItalic, 0);   // no fifth field: the default
      }},
-    {"AnOverlongYesNoFieldSpillsToo", "MoreOptions=" + Repeat('X', 80) + "FALSE,FALSE,TRUE,7,8\r\n",
+    {"AnOverlongYesNoFieldKeepsTheOthersInPlace", "MoreOptions=" + Repeat('X', 80) + "FALSE,FALSE,TRUE,7,8\r\n",
      [](const QuoteWindowData& d) {
          EXPECT_EQ(appState.fFrameHidden, 1);          // 80 X's: not the word for no
-         EXPECT_EQ(d.scribeLine, 0);                   // "FALSE", the rest of the first field
-         EXPECT_EQ(d.sizingBorder, 0);
-         EXPECT_EQ(d.borderWidth, 0);                  // "TRUE" as a number
-         EXPECT_EQ(d.borderHeight, 7);
-         EXPECT_EQ(d.shadowWidth, 8);
+         EXPECT_EQ(d.scribeLine, 0);
+         EXPECT_EQ(d.sizingBorder, 1);
+         EXPECT_EQ(d.borderWidth, 7);
+         EXPECT_EQ(d.borderHeight, 8);
+         EXPECT_EQ(d.shadowWidth, 1);                  // missing: the default
      }},
-    {"AFaceNameOf32OrMoreIsCutTo31", "Options=5," + Repeat('F', 31) + "ABCDEFGHI,16\r\n",
+    {"AFaceNameOf32OrMoreIsCutTo31AndTheLineStaysInPlace",
+     "Options=5," + Repeat('F', 31) + "ABCDEFGHI,16,0,FALSE,FALSE,-31,0," + Repeat('B', 40) +
+         ",32,0,FALSE,FALSE,-13,0,FALSE,0,FALSE,FALSE,FALSE,FALSE,FALSE,FALSE\r\n",
      [](const QuoteWindowData& d) {
          EXPECT_EQ(Face(d.quoteFont), Repeat('F', 31));
-         EXPECT_EQ(d.quoteFont.logFont.lfPitchAndFamily, 0);   // the cut-off letters
+         EXPECT_EQ(d.quoteFont.logFont.lfPitchAndFamily, 16);
+         EXPECT_EQ(d.quoteFont.logFont.lfHeight, -31);
+         EXPECT_EQ(Face(d.bylineFont), Repeat('B', 31));
+         EXPECT_EQ(d.bylineFont.logFont.lfPitchAndFamily, 32);
+         EXPECT_EQ(d.bylineFont.logFont.lfHeight, -13);
+         EXPECT_EQ(appState.squishOnDelete, 0);        // not turned on by a shifted "-13"
+         EXPECT_EQ(appState.avoidIcons, 0);
+         EXPECT_EQ(d.scaleableQuotes, 0);
      }},
     {"AFaceNameOf31IsKeptWhole", "Options=5," + Repeat('G', 31) + ",17\r\n",
      [](const QuoteWindowData& d) {
@@ -377,3 +389,31 @@ TEST_F(PelmTest, BeforeTheFirstOptionsReadEveryGroupReadsItsDefaults)
     ReadSettings(SETTINGS_OPTIONS);
     EXPECT_EQ(minutesToNext, 9);
 }
+
+// ---- The interval: whatever the file says, a window and a quotation come
+
+struct MinutesCase {
+    const char* value;
+    INT16 minutes;
+};
+
+class SettingsMinutes : public SettingsTest, public ::testing::WithParamInterface<MinutesCase> {};
+
+TEST_P(SettingsMinutes, AreBoundedSoThatTheFirstQuotationComes)
+{
+    StartWith(Section(std::string("Options=") + GetParam().value + "\r\n"));
+    EXPECT_EQ(minutesToNext, GetParam().minutes);
+    Win16TestPump();
+    EXPECT_TRUE(IsWindowVisible(appState.hwndMain));
+    EXPECT_NE(data->quoteText[0], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingsMinutes, ::testing::Values(
+    MinutesCase{"1440", 1440},
+    MinutesCase{"1441", 1440},
+    MinutesCase{"32767", 1440},
+    MinutesCase{"98303", 1440},        // wraps to 32767 in 16 bits
+    MinutesCase{"32768", 0},           // wraps to -32768
+    MinutesCase{"-7", 0},
+    MinutesCase{"0", 0},
+    MinutesCase{"1", 1}));
