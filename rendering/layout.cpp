@@ -65,49 +65,43 @@ void UseTypographicQuotes(char* text)
 
 // Puts a quote or byline text into the lines of a group, one line per forced break: a '^'
 // in the first position of a line is no break, the last line takes the rest unsearched. Quote
-// lines keep the '^' they begin with (fitting drops it), byline lines lose it. A piece longer
-// than a line goes on in the next lines, broken at a space. Returns the lines used.
+// lines keep the '^' they begin with (fitting drops it), byline lines lose it. Returns the
+// lines used.
 INT16 PlaceText(LineGroup& group, const char* text, size_t length, bool keepBreakMark)
 {
     INT16 last = group.maxLines - 1;
-    INT16 line = 0;
     size_t start = 0;
-    for (;;) {   // every pass fills at least one line
-        if (line == last) {
+    for (INT16 line = 0;; ++line) {
+        size_t end = start + 1;
+        while (line < last && end < length && text[end] != FORCED_BREAK)
+            ++end;
+        if (line == last || end >= length) {
             SetLine(group.lines[line], text + start, length - start);
             return line + 1;
         }
-        size_t end = start + 1;
-        while (end < length && text[end] != FORCED_BREAK)
-            ++end;
-        if (end > length)
-            end = length;
-        while (end - start > (size_t)LINE_MAX && line < last) {
-            size_t space = start + LINE_MAX;
-            while (space > start && text[space] != ' ')
-                --space;
-            if (space > start) {
-                SetLine(group.lines[line], text + start, space - start);
-                start = space + 1;
-            } else {
-                SetLine(group.lines[line], text + start, LINE_MAX);
-                start += LINE_MAX;
-            }
-            ++line;
-        }
-        if (line == last)
-            continue;
         SetLine(group.lines[line], text + start, end - start);
-        if (end >= length)
-            return line + 1;
         start = keepBreakMark ? end : end + 1;
-        ++line;
     }
 }
 
-// Steps before fitting: the text copied, its quotation marks, the byline split at the last
-// " - " (the quote keeps the space, the byline begins with "- "), the forced breaks.
-void SplitText(QuoteLayout* layout, LPCSTR text, bool scaleableQuotes)
+// The text copied, with its quotation marks, and where the byline begins: at the last " - "
+// (the quote keeps the space, the byline begins with "- "); the whole length when there is none.
+size_t PrepareText(LPCSTR text, bool scaleableQuotes, char* work, size_t* length)
+{
+    *length = strnlen(text, QUOTE_TEXT_SIZE - 1);
+    memcpy(work, text, *length);
+    work[*length] = 0;
+    if (scaleableQuotes)
+        UseTypographicQuotes(work);
+
+    for (size_t k = *length >= 3 ? *length - 2 : 0; k-- > 0;) {
+        if (work[k] == ' ' && work[k + 1] == '-' && work[k + 2] == ' ')
+            return k + 1;
+    }
+    return *length;
+}
+
+void ClearLayout(QuoteLayout* layout)
 {
     layout->quoteCount = 0;
     layout->bylineCount = 0;
@@ -115,22 +109,11 @@ void SplitText(QuoteLayout* layout, LPCSTR text, bool scaleableQuotes)
         layout->quoteLines[i][0] = 0;
     for (INT16 i = 0; i < BYLINE_LINES; ++i)
         layout->bylineLines[i][0] = 0;
+}
 
-    char work[QUOTE_TEXT_SIZE];
-    size_t length = strnlen(text, QUOTE_TEXT_SIZE - 1);
-    memcpy(work, text, length);
-    work[length] = 0;
-    if (scaleableQuotes)
-        UseTypographicQuotes(work);
-
-    size_t quoteLength = length;
-    for (size_t k = length >= 3 ? length - 2 : 0; k-- > 0;) {
-        if (work[k] == ' ' && work[k + 1] == '-' && work[k + 2] == ' ') {
-            quoteLength = k + 1;
-            break;
-        }
-    }
-
+// Steps before fitting a text that fits one line: the byline split off, the forced breaks.
+void SplitText(QuoteLayout* layout, const char* work, size_t length, size_t quoteLength)
+{
     LineGroup quote = { layout->quoteLines, QUOTE_LINES, &layout->quoteCount };
     layout->quoteCount = PlaceText(quote, work, quoteLength, true);
     if (quoteLength < length) {
@@ -261,6 +244,134 @@ void FitLines(HDC hdc, LineGroup& group, WORD fitWidth)
         *group.count = group.maxLines;
 }
 
+// ---- Texts longer than a line: laid out word by word, as a reader expects
+
+bool PieceFits(HDC hdc, const char* text, size_t length, WORD fitWidth)
+{
+    if (length > (size_t)LINE_MAX)
+        return false;
+    WORD extent = LOWORD(GetTextExtent(hdc, text, (INT16)length));
+    return fitWidth >= extent;
+}
+
+size_t SkipSpaces(const char* text, size_t at, size_t end)
+{
+    while (at < end && text[at] == ' ')
+        ++at;
+    return at;
+}
+
+// The paragraphs of a quote or byline text, as the forced breaks make them: a '^' opens a new
+// paragraph unless it stands first in one, and a paragraph loses the '^' it begins with. In
+// the quote the '^' that breaks begins the next paragraph (so a second one right behind it
+// breaks again); in the byline it is dropped (so a second one right behind it does not).
+struct Paragraph {
+    size_t start, end;
+};
+
+INT16 FindParagraphs(const char* text, size_t length, bool keepBreakMark, Paragraph* paragraphs, INT16 max)
+{
+    INT16 count = 0;
+    size_t start = 0;
+    for (size_t j = 1; j < length && count < max - 1; ++j) {
+        if (text[j] != FORCED_BREAK || j == start)
+            continue;
+        paragraphs[count++] = { start, j };
+        start = keepBreakMark ? j : j + 1;
+        j = start;   // the search goes on behind the new paragraph's first character
+    }
+    paragraphs[count++] = { start, length };
+    for (INT16 k = 0; k < count; ++k)
+        if (paragraphs[k].start < paragraphs[k].end && text[paragraphs[k].start] == FORCED_BREAK)
+            ++paragraphs[k].start;
+    return count;
+}
+
+// One line from `at`: as many whole words as fit, the spaces between them kept; a word that
+// does not fit on a line of its own is cut with a hyphen where the line is full. Returns the
+// position behind what the line took.
+size_t TakeLine(HDC hdc, const char* text, size_t at, size_t end, WORD fitWidth, char* line)
+{
+    size_t taken = at;
+    for (size_t word = at; word < end;) {
+        size_t wordEnd = word;
+        while (wordEnd < end && text[wordEnd] != ' ')
+            ++wordEnd;
+        if (!PieceFits(hdc, text + at, wordEnd - at, fitWidth))
+            break;
+        taken = wordEnd;
+        word = SkipSpaces(text, wordEnd, end);
+    }
+    if (taken > at) {
+        SetLine(line, text + at, taken - at);
+        return taken;
+    }
+
+    // Not even the first word fits: the longest head of it that fits with a hyphen, at least
+    // one character (a single character is left as it is).
+    size_t wordEnd = at;
+    while (wordEnd < end && text[wordEnd] != ' ')
+        ++wordEnd;
+    char piece[LAYOUT_LINE_SIZE];
+    size_t head = 1;
+    for (size_t n = 2; n < wordEnd - at && n < (size_t)LINE_MAX; ++n) {
+        memcpy(piece, text + at, n);
+        piece[n] = '-';
+        if (!PieceFits(hdc, piece, n + 1, fitWidth))
+            break;
+        head = n;
+    }
+    SetLine(line, text + at, head);
+    if (head < wordEnd - at) {
+        size_t length = strlen(line);
+        line[length] = '-';
+        line[length + 1] = 0;
+    }
+    return at + head;
+}
+
+// Fills the lines of a group with the paragraphs of its text. Lines run out before the text
+// only at extreme sizes: the last line then takes the rest as it stands.
+void FillLines(HDC hdc, LineGroup& group, const char* text, size_t length, bool keepBreakMark, WORD fitWidth)
+{
+    Paragraph paragraphs[QUOTE_LINES];
+    INT16 count = FindParagraphs(text, length, keepBreakMark, paragraphs, group.maxLines);
+    INT16 last = group.maxLines - 1;
+    INT16 line = 0;
+    for (INT16 k = 0; k < count && line <= last; ++k) {
+        const size_t end = paragraphs[k].end;
+        size_t at = SkipSpaces(text, paragraphs[k].start, end);
+        do {
+            if (line == last) {
+                SetLine(group.lines[line++], text + at, length - at);
+                break;
+            }
+            if (at == end) {
+                group.lines[line++][0] = 0;
+                break;
+            }
+            at = SkipSpaces(text, TakeLine(hdc, text, at, end, fitWidth, group.lines[line++]), end);
+        } while (at < end);
+    }
+    *group.count = line;
+}
+
+// A text too long for one line: the steps that pour it into a line and then move words on,
+// one line at a time, would leave lines short and start lines with spaces. Each paragraph is
+// filled word by word instead, with the same fonts, fit width and forced breaks.
+void LayOutLongText(HDC hdc, HFONT bylineFont, QuoteLayout* layout, const char* work, size_t length,
+                    size_t quoteLength, WORD fitWidth)
+{
+    LineGroup quote = { layout->quoteLines, QUOTE_LINES, &layout->quoteCount };
+    FillLines(hdc, quote, work, quoteLength, true, fitWidth);
+    if (quoteLength < length) {
+        if (bylineFont)
+            SelectObject(hdc, bylineFont);
+        LineGroup byline = { layout->bylineLines, BYLINE_LINES, &layout->bylineCount };
+        FillLines(hdc, byline, work + quoteLength, length - quoteLength, false, fitWidth);
+    }
+}
+
 WORD FitWidth()
 {
     const RECT& line = appState.quoteLineRect;
@@ -281,16 +392,24 @@ void LayOutQuote(HWND hwnd, QuoteLayout* layout, LPCSTR text)
 
     if (quoteFont && layout && text) {
         HGDIOBJ oldFont = SelectObject(hdc, quoteFont);
-        SplitText(layout, text, data->scaleableQuotes != 0);
+        char work[QUOTE_TEXT_SIZE];
+        size_t length = 0;
+        size_t quoteLength = PrepareText(text, data->scaleableQuotes != 0, work, &length);
         WORD fitWidth = FitWidth();
-        LineGroup quote = { layout->quoteLines, QUOTE_LINES, &layout->quoteCount };
-        FitLines(hdc, quote, fitWidth);
+        ClearLayout(layout);
         // Without its own font the byline is measured with the quote font.
-        if (bylineFont)
-            SelectObject(hdc, bylineFont);
-        LineGroup byline = { layout->bylineLines, BYLINE_LINES, &layout->bylineCount };
-        if (layout->bylineCount)
-            FitLines(hdc, byline, fitWidth);
+        if (length > (size_t)LINE_MAX) {
+            LayOutLongText(hdc, bylineFont, layout, work, length, quoteLength, fitWidth);
+        } else {
+            SplitText(layout, work, length, quoteLength);
+            LineGroup quote = { layout->quoteLines, QUOTE_LINES, &layout->quoteCount };
+            FitLines(hdc, quote, fitWidth);
+            if (bylineFont)
+                SelectObject(hdc, bylineFont);
+            LineGroup byline = { layout->bylineLines, BYLINE_LINES, &layout->bylineCount };
+            if (layout->bylineCount)
+                FitLines(hdc, byline, fitWidth);
+        }
         SelectObject(hdc, oldFont);
     }
 

@@ -157,6 +157,13 @@ static void OnSetSize(HWND hwnd, QuoteWindowData* data, WPARAM notify, const REC
     InvalidateRect(hwnd, 0, TRUE);
 }
 
+// The messages that hand over a pointer in lParam; the renderings carry none.
+static bool CarriesPointer(UINT msg)
+{
+    return msg == WM_QUOTESETRECT || msg == WM_QUOTESETDATA || msg == WM_QUOTEGETDATA ||
+           msg == WM_QUOTESETSIZE;
+}
+
 // The private messages, WM_USER and above; numbers without a meaning answer 0.
 static LRESULT OnPrivateMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -165,11 +172,12 @@ static LRESULT OnPrivateMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         UpdateWindow(hwnd);
         return 0;
     }
-    if (lParam == 0)
+    if (CarriesPointer(msg) && lParam == 0)
         return 0;
     QuoteWindowData* data = LockQuoteData(hwnd);
     if (!data)
         return 0;
+    LRESULT result = 0;
     switch (msg) {
     case WM_QUOTESETRECT:
         OnSetRect(hwnd, data, wParam, (const RECT*)lParam);
@@ -180,15 +188,24 @@ static LRESULT OnPrivateMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_QUOTEGETDATA:
         memmove((void*)lParam, data, sizeof(QuoteWindowData));
         break;
+    case WM_QUOTEBITMAP:
+        result = RenderQuoteBitmap(hwnd, data);
+        break;
+    case WM_QUOTEMETAFILE:
+        result = RenderQuoteMetaFile(hwnd, data);
+        break;
+    case WM_QUOTEPICTURE:
+        result = RenderQuotePicture(hwnd);
+        break;
+    case WM_QUOTETEXT:
+        result = RenderQuoteText(hwnd, data);
+        break;
     case WM_QUOTESETSIZE:
         OnSetSize(hwnd, data, wParam, (const RECT*)lParam);
         break;
-    default:
-        // The picture and text renderings (bitmap, metafile, picture, text) come later.
-        break;
     }
     UnlockQuoteData(hwnd);
-    return 0;
+    return result;
 }
 
 LRESULT QuoteWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

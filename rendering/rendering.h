@@ -36,5 +36,8 @@ BOOL ENUMWNDPROC(HWND hwnd, LPARAM lParam);
 void PaintQuote(HWND hwnd, HDC hdc, QuoteWindowData* data);
 void DrawBevel(HDC hdc, const RECT* rect, INT16 rings);
 void DrawScribeLine(HDC hdc, const RECT* rect, INT16 offset);
+// Pixels of the screen to hundredths of a millimetre (y made positive) and back (y pointing up).
+void ClientToHimetric(HWND hwnd, RECT* rect);
+void HimetricToDevice(HWND hwnd, RECT* rect);
 
 void ResetRenderingState();

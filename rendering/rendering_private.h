@@ -22,3 +22,9 @@ inline INT16 ClampToInt16(long value)
 {
     return (INT16)(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
 }
+
+// The renderings for other programs; the caller owns what it receives.
+HBITMAP RenderQuoteBitmap(HWND hwnd, QuoteWindowData* data);
+HMETAFILE RenderQuoteMetaFile(HWND hwnd, QuoteWindowData* data);
+HGLOBAL RenderQuotePicture(HWND hwnd);
+HGLOBAL RenderQuoteText(HWND hwnd, const QuoteWindowData* data);

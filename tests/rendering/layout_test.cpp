@@ -166,7 +166,7 @@ TEST_F(LayoutTest, TextLongerThanALineContinuesOnTheNext)
     ExpectBounded();
     ASSERT_EQ(layout->quoteCount, 2);
     EXPECT_EQ(BylineLines(), std::vector<std::string>{ "- The Author" });
-    EXPECT_EQ(QuoteLines()[0] + " " + QuoteLines()[1] + BylineLines()[0], text);
+    EXPECT_EQ(QuoteLines()[0] + " " + QuoteLines()[1] + " " + BylineLines()[0], text);
 }
 
 TEST_F(LayoutTest, FullFieldWithoutSpacesIsBounded)
@@ -185,11 +185,12 @@ TEST_F(LayoutTest, UnterminatedTextFieldIsBounded)
     text[700] = ' ';
     LayOut(text, (INT16)65000);
     ExpectBounded();
-    // 511 characters (no space to break at), then the rest broken at its space.
+    // A word longer than a line is cut with a hyphen where the line is full; the rest is
+    // broken at its space.
     ASSERT_EQ(layout->quoteCount, 3);
-    EXPECT_EQ(QuoteLines()[0].size(), 511u);
-    EXPECT_EQ(QuoteLines()[1].size(), 700u - 511u);
-    EXPECT_EQ(QuoteLines()[2].size(), 1023u - 701u);
+    EXPECT_EQ(QuoteLines()[0], std::string(510, 'a') + "-");
+    EXPECT_EQ(QuoteLines()[1], std::string(700 - 510, 'a'));
+    EXPECT_EQ(QuoteLines()[2], std::string(1023 - 701, 'a'));
 }
 
 TEST_F(LayoutTest, TooManyQuoteLinesEndInTheLast)
@@ -245,7 +246,126 @@ TEST_F(LayoutTest, ExtremelyNarrowWindowIsBounded)
     ExpectBounded();
     EXPECT_EQ(layout->quoteCount, QUOTE_LINES);
     EXPECT_EQ(layout->bylineCount, BYLINE_LINES);
-    EXPECT_EQ(QuoteLines()[0], "-");
+    EXPECT_EQ(QuoteLines()[0], "a-");      // nothing fits: one character a line
+}
+
+// ---- Texts longer than a line, at the widths of real windows
+
+// Lays out as a reader expects: the words in their order, no line beginning with a space,
+// every line fitting, and every line but the last of a paragraph full (its next word would
+// not have fitted behind it).
+void ExpectReaderLayout(const std::vector<std::vector<std::string>>& paragraphs,
+                        const std::vector<std::string>& lines, INT16 fitWidth, size_t charPixels)
+{
+    size_t at = 0;
+    for (size_t p = 0; p < paragraphs.size(); ++p) {
+        const std::vector<std::string>& words = paragraphs[p];
+        size_t w = 0;
+        do {
+            ASSERT_LT(at, lines.size()) << "paragraph " << p << " has no line";
+            const std::string& line = lines[at++];
+            EXPECT_LE(line.size() * charPixels, (size_t)fitWidth) << line;
+            if (words.empty()) {
+                EXPECT_EQ(line, "");
+                break;
+            }
+            ASSERT_FALSE(line.empty()) << "line " << at - 1;
+            EXPECT_NE(line.front(), ' ') << line;
+            EXPECT_NE(line.back(), ' ') << line;
+            std::string expected;
+            while (w < words.size() && line.size() > expected.size())
+                expected += (expected.empty() ? "" : " ") + words[w++];
+            EXPECT_EQ(line, expected);
+            if (w < words.size()) {
+                EXPECT_GT((line.size() + 1 + words[w].size()) * charPixels, (size_t)fitWidth)
+                    << "\"" << words[w] << "\" would have fitted behind \"" << line << "\"";
+            }
+        } while (w < words.size());
+    }
+    EXPECT_EQ(at, lines.size());
+}
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+const char* const kLongQuote =
+    "It is a truth universally acknowledged, that a single man in possession of a good fortune, must be in "
+    "want of a wife. However little known the feelings or views of such a man may be on his first entering a "
+    "neighborhood, this truth is so well fixed in the minds of the surrounding families, that he is considered "
+    "rightful property of some one or other of their daughters. \"My dear Mr. Bennet,\" said his lady to him one "
+    "day, \"have you heard that Netherfield Park is let at last?\" Mr. Bennet replied that he had not. \"But it "
+    "is,\" returned she; \"for Mrs. Long has just been here, and she told me all about it.\"";
+
+class LongTextWidth : public LayoutTest, public ::testing::WithParamInterface<INT16> {};
+
+TEST_P(LongTextWidth, FillsEveryLineAsAReaderExpects)
+{
+    const std::string text = std::string(kLongQuote) + " - Jane Austen, Pride and Prejudice";
+    ASSERT_EQ(text.size(), 641u);
+    LayOut(text.c_str(), GetParam());
+    ExpectBounded();
+    ExpectReaderLayout({ Words(kLongQuote) }, QuoteLines(), GetParam(), CHAR_PIXELS);
+    ExpectReaderLayout({ Words("- Jane Austen, Pride and Prejudice") }, BylineLines(), GetParam(), CHAR_PIXELS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, LongTextWidth, ::testing::Values(250, 400, 600, 900, 1400));
+
+TEST_F(LayoutTest, LongTextKeepsItsForcedBreaksAsParagraphs)
+{
+    // '^' at the very start is dropped; '^^' leaves an empty line; spaces around a break do
+    // not begin or end a line; the byline's breaks work as in a short text.
+    const std::string text = std::string("^") + kLongQuote + "^^Second part, with  two spaces.   ^Third"
+                             " - Jane Austen,^Pride and^^Prejudice";
+    ASSERT_GT(text.size(), 511u);
+    LayOut(text.c_str(), 600);
+    ExpectBounded();
+    ExpectReaderLayout({ Words(kLongQuote), {}, Words("Second part, with two spaces."), Words("Third") },
+                       [&] {
+                           std::vector<std::string> lines = QuoteLines();
+                           for (std::string& line : lines)   // two spaces inside a line are kept
+                               if (line.find("with  two") != std::string::npos)
+                                   line.replace(line.find("with  two"), 9, "with two");
+                           return lines;
+                       }(),
+                       600, CHAR_PIXELS);
+    EXPECT_EQ(BylineLines(), (std::vector<std::string>{ "- Jane Austen,", "Pride and", "Prejudice" }));
+}
+
+// The documented steps hold exactly up to 511 characters; only longer texts are laid out word
+// by word. Here the quote's last line fits only without the space kept before the byline: at
+// 511 characters that space and the joining spaces of the wrapped words make two lines of
+// spaces, at 512 they do not.
+TEST_F(LayoutTest, TheWordByWordLayoutBeginsBeyond511Characters)
+{
+    std::string quote;
+    for (int i = 0; i < 46; ++i)
+        quote += "yyyyyyyyyy ";
+    const std::string pair = "yyyyyyyyyy yyyyyyyyyy";
+
+    LayOut((quote + "- XYZ").c_str(), 210);
+    ASSERT_EQ(quote.size() + 5, 511u);
+    ASSERT_EQ(layout->quoteCount, 25);
+    EXPECT_EQ(QuoteLines()[22], pair);
+    EXPECT_EQ(QuoteLines()[23], std::string(21, ' '));
+    EXPECT_EQ(QuoteLines()[24], "  ");
+
+    LayOut((quote + "- XYZW").c_str(), 210);
+    ASSERT_EQ(layout->quoteCount, 23);
+    for (const std::string& line : QuoteLines())
+        EXPECT_EQ(line, pair);
+    EXPECT_EQ(BylineLines(), std::vector<std::string>{ "- XYZW" });
 }
 
 }  // namespace
