@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# End to end: quote documents with real keyboard input under a private X server.
+# Save As through the file dialog writes a 1518-byte document; a start with the document's
+# absolute path (with a blank in it) shows it and names it in the title; New and Open bring
+# it back.
+set -u
+pelm="$1"
+work=$(mktemp -d)
+pid=""
+trap 'kill "$pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+
+export PELM_WINDIR="$work/win"
+mkdir -p "$PELM_WINDIR" "$work/my docs"
+doc="$work/my docs/first quote.PEL"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+fail() { echo "FAIL: $*"; cat "$work/out.log" 2>/dev/null; exit 1; }
+
+. "$(dirname "$0")/xserver.sh"
+start_xserver || fail "no X server came up"
+
+wait_exit() {
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "Pelm did not close"
+  wait "$pid"
+}
+
+# Opens the File menu with Alt+F and picks an item by its letter.
+file_menu() {
+  xdotool key alt+f; sleep 0.5
+  xdotool key "$1"; sleep 1
+}
+
+# Types a path into the file dialog with the given title and confirms it.
+answer_dialog() {
+  local title="$1" path="$2" dialog=""
+  for _ in $(seq 50); do
+    dialog=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || fail "no \"$title\" dialog"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.5
+  xdotool type --delay 20 "$path"
+  xdotool key Return
+  sleep 1
+}
+
+# 1. Save As writes the document.
+"$pelm" >"$work/out.log" 2>&1 &
+pid=$!
+win=$(wait_window "Pelm")
+[ -n "$win" ] || fail "the Pelm window did not appear"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+file_menu a
+answer_dialog "File Save As" "$doc"
+[ -f "$doc" ] || fail "Save As wrote no file"
+size=$(stat -c %s "$doc")
+[ "$size" = 1518 ] || fail "the document has $size bytes, not 1518"
+win=$(wait_window "Pelm - $doc")
+[ -n "$win" ] || fail "the title does not name the saved document"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key Escape
+wait_exit
+
+# 2. Started with the document's absolute path: shown at once, named in the title.
+"$pelm" "$doc" >"$work/out.log" 2>&1 &
+pid=$!
+win=$(wait_window "Pelm - $doc")
+[ -n "$win" ] || fail "a start with the document did not show it under its name"
+
+# 3. New forgets the file; Open brings the document back.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+file_menu n
+win=$(wait_window "Pelm")
+[ -n "$win" ] || fail "New did not give the untitled title"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+file_menu o
+answer_dialog "File Open" "$doc"
+win=$(wait_window "Pelm - $doc")
+[ -n "$win" ] || fail "Open did not bring the document back"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key Escape
+wait_exit
+
+# 4. A script's print and snapshot of the document show the document, whatever the seed.
+cp "$doc" "$work/plain.PEL"
+for seed in 1 2; do
+  env -u DISPLAY "$pelm" --print "$work/plain.PEL" --seed $seed >"$work/print$seed" 2>>"$work/out.log" \
+    || fail "--print with the document failed"
+  env -u DISPLAY "$pelm" --snapshot "$work/shot$seed.png" "$work/plain.PEL" --seed $seed 2>>"$work/out.log" \
+    || fail "--snapshot with the document failed"
+done
+[ -s "$work/print1" ] || fail "--print with the document printed nothing"
+cmp -s "$work/print1" "$work/print2" || fail "--print did not print the document's quotation"
+cmp -s "$work/shot1.png" "$work/shot2.png" || fail "--snapshot did not draw the document's quotation"
+echo "ok"
