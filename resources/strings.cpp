@@ -9,7 +9,7 @@ const STRINGRESOURCE pelmStrings[] = {
     {2, "Pelm"},
     {3, "PELM.INI"},
     {4, "2.0"},
-    {5, "A quotation every few minutes, from your own quote file."},
+    {5, "A quotation every few minutes."},
     {6, "PELM.DAT"},
     {8, "PELM.ADD"},
     {10, "TRUE"},
@@ -63,6 +63,8 @@ const STRINGRESOURCE pelmStrings[] = {
     {345, "Quote file %s could not be written - quote not added!"},
     {346, "Quotes from %s could not all be added to your copy of Pelm - the PELM.ADD file is kept."},
     {347, "Quote file %s could not be written - quote not deleted!"},
+    {348, "The quotation on show is only the start of a line longer than 1023 characters, so Pelm cannot "
+          "delete it.  Use Edit Quote File to shorten or delete that line."},
     {379, "No more system timers!"},
     {381, "Could not lock memory for quote text"},
     {382, "Not enough memory to copy quote"},

@@ -64,6 +64,10 @@ void ResetProgramState()
     historyPosition = 0;
     stepBackFlag = 0;
     searchText[0] = 0;
+    runMode = 0;
+    snapshotPath[0] = 0;
+    seedGiven = 0;
+    seedValue = 0;
 
     // The yes and no words, as the entry point loads them.
     HINSTANCE module = GetModuleHandle(ModuleResources.moduleName);

@@ -61,7 +61,7 @@ static void OnChar(HWND hwnd, WORD code)
 
 static void QuoteSave(HWND)
 {
-    SaveDocument();
+    SaveDocument(&appState);
 }
 
 static void QuoteAdd(HWND)
@@ -169,19 +169,19 @@ static LRESULT CommandForward(HWND hwnd, WPARAM id, LPARAM)
 
 static LRESULT CommandNew(HWND, WPARAM, LPARAM)
 {
-    NewDocument();
+    NewDocument(&appState);
     return 0;
 }
 
 static LRESULT CommandOpen(HWND, WPARAM, LPARAM)
 {
-    OpenDocument(0);
+    OpenDocument(&appState, 0);
     return 0;
 }
 
 static LRESULT CommandSaveAs(HWND, WPARAM, LPARAM)
 {
-    return SaveDocumentAs();
+    return SaveDocumentAs(&appState);
 }
 
 static LRESULT CommandEditQuoteFile(HWND, WPARAM, LPARAM)
@@ -192,7 +192,7 @@ static LRESULT CommandEditQuoteFile(HWND, WPARAM, LPARAM)
 
 static LRESULT CommandImport(HWND, WPARAM, LPARAM)
 {
-    OpenDocument(1);
+    OpenDocument(&appState, 1);
     return 0;
 }
 
@@ -334,9 +334,9 @@ static LRESULT OnCreate(HWND hwnd)
     for (const PopupItem& item : popupItems)
         AppendMenu(popupMenu, item.flags, item.id, item.text);
 
-    SetWindowTitle();
+    SetWindowTitle(hwnd, nullptr);
     // A document that an embedding client named but that cannot be read ends the program.
-    if (!OpenCommandLineDocument())
+    if (!OpenCommandLineDocument(&appState))
         PostMessage(hwnd, WM_CLOSE, 0, 0);
     ignoreSize = 0;
     ReadSettings(SETTINGS_OPTIONS);
@@ -388,15 +388,20 @@ static void OnTimer(HWND hwnd)
     if (IsIconic(hwnd))
         return;
     RefitQuote();
+    ShowMainWindowFirst(hwnd);
+}
 
-    if (appState.fFirstShow) {
-        appState.fFirstShow = 0;
-        appState.fShowing = 1;
-        ShowWindow(hwnd, appState.nCmdShow);
-        appState.fShowing = 0;
-        if (appState.nCmdShow)
-            UpdateWindow(hwnd);
-    }
+// The showing's own sizing does not count as a change of the document.
+void ShowMainWindowFirst(HWND hwnd)
+{
+    if (!appState.fFirstShow)
+        return;
+    appState.fFirstShow = 0;
+    appState.fShowing = 1;
+    ShowWindow(hwnd, appState.nCmdShow);
+    appState.fShowing = 0;
+    if (appState.nCmdShow)
+        UpdateWindow(hwnd);
 }
 
 static void OnRightButtonDown(HWND hwnd, LPARAM lParam)
@@ -441,11 +446,11 @@ static void SaveWindowPosition(HWND hwnd)
 
 static void OnClose(HWND hwnd)
 {
-    if (!CanClose())
+    if (!CanClose(&appState))
         return;
     // A minimised or maximised window keeps the saved position; an embedding client's window
-    // never writes the settings file.
-    if (!IsIconic(hwnd) && !IsZoomed(hwnd) && !appState.fEmbedding)
+    // and a run without a window never write the settings file.
+    if (!IsIconic(hwnd) && !IsZoomed(hwnd) && !appState.fEmbedding && !runMode)
         SaveWindowPosition(hwnd);
     DestroyWindow(hwnd);
 }

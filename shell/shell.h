@@ -136,6 +136,20 @@ void BuildHelpPath(char* buffer);
 void GetTimeOfDay(INT16* hour, INT16* minute, INT16* second);
 void CleanupApplication(AppState* app);
 
+// Runs without a window (set from the command line): the first quotation is printed or drawn
+// into snapshotPath, then the program leaves without writing its settings.
+#define RUN_PRINT 0x0001
+#define RUN_SNAPSHOT 0x0002
+extern WORD runMode;
+extern char snapshotPath[256];
+// --seed N: the random generator starts from seedValue instead of the time of day.
+extern WORD seedGiven;
+extern DWORD seedValue;
+void ReadRunSwitches(LPSTR* args);
+// Whether args[i] is the value of the switch before it, and not a document.
+BOOL IsSwitchValue(LPSTR* args, INT16 i);
+INT16 RunWithoutWindow();
+
 // The main window
 LRESULT PELMWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 INT16 ErrorBox(UINT style, UINT idString);

@@ -8,3 +8,6 @@ UINT QuoteTimerPeriod();
 
 // Forces a new quotation at once: the next tick changes it, and counting starts again from 0.
 void ForceNextQuote(HWND hwnd);
+
+// The main window's first showing, with the show command of start-up; once only.
+void ShowMainWindowFirst(HWND hwnd);

@@ -20,6 +20,8 @@ INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT
 {
     if (!StartApplication(hInstance, hPrevInstance, lpCmdLine, nCmdShow))
         return 0;
+    if (runMode)
+        return RunWithoutWindow();
 
     HACCEL accelerators = LoadAccelerators(hInstance, MAKEINTRESOURCE(IDR_ACCELERATORS));
     MSG msg{};
@@ -65,6 +67,22 @@ BOOL StartApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdL
     return TRUE;
 }
 
+// A switch begins with '-', or with '/' and is one word: every absolute path begins with
+// '/' here, and a file of that name in the root folder is a document too.
+static bool IsSwitch(LPCSTR arg)
+{
+    if (arg[0] == '-')
+        return true;
+    if (arg[0] != '/')
+        return false;
+    for (LPCSTR p = arg + 1; *p; p++) {
+        if (*p == '/')
+            return false;
+    }
+    OFSTRUCT of;
+    return OpenFile(arg, &of, OF_EXIST) == HFILE_ERROR;
+}
+
 BOOL InitApplication(AppState* app, HINSTANCE hPrevInstance)
 {
     BOOL result = TRUE;
@@ -86,13 +104,14 @@ BOOL InitApplication(AppState* app, HINSTANCE hPrevInstance)
     HLOCAL argumentList = SplitCommandLine(app->lpCmdLine);
     LPSTR noArguments[1] = {0};
     LPSTR* args = argumentList ? reinterpret_cast<LPSTR*>(LocalLock(argumentList)) : noArguments;
+    ReadRunSwitches(args);
 
     // The document is the first argument that is not a switch. A bare embedding switch in
     // first place is a switch too: the linked document follows it.
     app->szDocPath[0] = 0;
     for (INT16 i = 0; args[i]; i++) {
         LPCSTR arg = args[i];
-        if (arg[0] == '-' || arg[0] == '/')
+        if (IsSwitch(arg) || IsSwitchValue(args, i))
             continue;
         if (i == 0 && lstrcmp(arg, FixedString(IDS_EMBEDDING)) == 0)
             continue;
@@ -181,7 +200,8 @@ static bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Splits the command line in place at white space; there is no quoting.
+// Splits the command line in place at white space. Double quotes keep blanks within one
+// argument (a file name with blanks in it); a doubled quote within them is one quote.
 HLOCAL SplitCommandLine(LPSTR cmdLine)
 {
     HLOCAL list = LocalAlloc(LPTR, static_cast<UINT>((MAX_ARGUMENTS + 1) * sizeof(LPSTR)));
@@ -197,20 +217,54 @@ HLOCAL SplitCommandLine(LPSTR cmdLine)
         if (!*p)
             break;
         LPSTR start = p;
-        while (*p && !IsBlank(*p))
-            p++;
+        char* out = p;
+        bool quoted = false;
+        while (*p && (quoted || !IsBlank(*p))) {
+            if (*p != '"') {
+                *out++ = *p++;
+            } else if (quoted && p[1] == '"') {
+                *out++ = '"';
+                p += 2;
+            } else {
+                quoted = !quoted;
+                p++;
+            }
+        }
         if (*p)
-            *p++ = 0;
+            p++;
+        *out = 0;        // never beyond the blank that ended the argument
         args[count++] = start;
     }
     args[count] = 0;
     return list;
 }
 
+// A saved place off the screen (a screen that has gone, a damaged file) would bring the window
+// up where nobody can see or grab it. A place whose top edge is on the screen, with enough of
+// the window across it to grab, is kept as the user left it; any other is moved just onto the
+// screen. The bottom is the fitting's business: it lifts a window that runs off the screen.
+static void KeepWindowReachable(INT16* left, INT16* top, INT16 width, INT16 height)
+{
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const int grip = std::min<int>(width, GetSystemMetrics(SM_CXMIN));
+    const int across = std::min<int>(*left + width, screenWidth) - std::max<int>(*left, 0);
+    const bool topOnScreen = *top >= 0 && *top + GetSystemMetrics(SM_CYCAPTION) <= screenHeight;
+    if (topOnScreen && across >= grip)
+        return;
+    *left = static_cast<INT16>(std::clamp<int>(*left, 0, std::max(screenWidth - width, 0)));
+    *top = static_cast<INT16>(std::clamp<int>(*top, 0, std::max(screenHeight - height, 0)));
+}
+
 BOOL InitInstance(HINSTANCE hInstance, INT16 nCmdShow)
 {
     MergeAdditionFile();
     InitQuoteDefaults();
+    // The settings have replaced the look of a document read at the window's creation: it is
+    // read again, so that it looks as it was saved.
+    QuoteWindowData document;
+    if (appState.fNamed && ReadDocumentFile(appState.szDocPath, &document))
+        SendMessage(appState.hwndQuote, WM_QUOTESETDATA, 1, reinterpret_cast<LPARAM>(&document));
 
     if (!appState.fEmbedding && appState.fFrameHidden)
         ToggleFrameControls();
@@ -227,7 +281,7 @@ BOOL InitInstance(HINSTANCE hInstance, INT16 nCmdShow)
 
     INT16 hour, minute, second;
     GetTimeOfDay(&hour, &minute, &second);
-    SeedQuoteRandom(static_cast<DWORD>(minute * 60 + second));
+    SeedQuoteRandom(seedGiven ? seedValue : static_cast<DWORD>(minute * 60 + second));
 
     timerId = SetTimer(appState.hwndMain, 0, QuoteTimerPeriod(), nullptr);
     if (!timerId)
@@ -249,8 +303,10 @@ BOOL InitInstance(HINSTANCE hInstance, INT16 nCmdShow)
         INT16 height = static_cast<INT16>(bottom - top);
         width = std::min(width, GetSystemMetrics(SM_CXSCREEN));
         height = std::min(height, GetSystemMetrics(SM_CYSCREEN));
-        if (top != -32768 && right != -32768 && bottom != -32768 && width > 0 && height > 0)
+        if (top != -32768 && right != -32768 && bottom != -32768 && width > 0 && height > 0) {
+            KeepWindowReachable(&left, &top, width, height);
             SetWindowPos(appState.hwndMain, 0, left, top, width, height, SWP_NOZORDER | SWP_NOREDRAW);
+        }
     }
 
     // The first quotation: picked at once by a first tick, unless a document brought one.
@@ -260,6 +316,9 @@ BOOL InitInstance(HINSTANCE hInstance, INT16 nCmdShow)
         ForceNextQuote(appState.hwndMain);
     } else {
         FitWindowToQuote(appState.hwndQuote);
+        // A document's quotation is shown at once; an embedding client shows its own window.
+        if (!appState.fEmbedding)
+            ShowMainWindowFirst(appState.hwndMain);
     }
     return TRUE;
 }

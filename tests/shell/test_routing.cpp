@@ -182,6 +182,32 @@ TEST_F(ShellTest, TheAboutCommandShowsTheAboutBox)
     EXPECT_TRUE(DialogShown("IDL_ABOUT"));
 }
 
+// The About box's texts are one line each: every one must fit its control whole.
+TEST_F(ShellTest, EveryAboutTextFitsItsOneLineControl)
+{
+    ASSERT_TRUE(Start());
+    std::vector<std::string> cut;
+    Win16TestAnswerDialog("IDL_ABOUT", [&cut](HWND dlg) {
+        for (INT16 id : {101, 102, 103, 104}) {
+            HWND control = GetDlgItem(dlg, id);
+            char text[128] = "";
+            GetWindowText(control, text, sizeof(text));
+            RECT client;
+            GetClientRect(control, &client);
+            HDC dc = GetDC(control);
+            HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(control, WM_GETFONT, 0, 0)));
+            const DWORD extent = GetTextExtent(dc, text, lstrlen(text));
+            SelectObject(dc, old);
+            ReleaseDC(control, dc);
+            if (text[0] == 0 || LOWORD(extent) > client.right - client.left)
+                cut.push_back(std::to_string(id) + ": \"" + text + "\"");
+        }
+        Win16TestPressEnter(dlg);
+    });
+    SendMessage(Main(), WM_COMMAND, IDM_ABOUT, 0);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+}
+
 struct LookCase {
     const char* name;
     UINT command;

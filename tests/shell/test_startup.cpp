@@ -3,6 +3,8 @@
 #include "shell_fixture.h"
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,14 +26,20 @@ std::vector<std::string> Split(const char* commandLine)
 
 } // namespace
 
-TEST_F(ShellTest, TheCommandLineSplitsAtWhiteSpaceWithoutQuoting)
+TEST_F(ShellTest, TheCommandLineSplitsAtWhiteSpaceAndKeepsQuotedBlanks)
 {
     using Args = std::vector<std::string>;
     EXPECT_EQ(Split(""), Args{});
     EXPECT_EQ(Split(" \t\r\n"), Args{});
     EXPECT_EQ(Split("one"), Args{"one"});
     EXPECT_EQ(Split("  -x\t/y \r\n file.pel  "), (Args{"-x", "/y", "file.pel"}));
-    EXPECT_EQ(Split("\"two words\""), (Args{"\"two", "words\""}));
+    EXPECT_EQ(Split("\"two words\""), (Args{"two words"}));
+    EXPECT_EQ(Split("-Embedding \"/home/me/my quotes/a b.pel\" next"),
+              (Args{"-Embedding", "/home/me/my quotes/a b.pel", "next"}));
+    EXPECT_EQ(Split("\"say \"\"hi\"\"\" x"), (Args{"say \"hi\"", "x"}));
+    EXPECT_EQ(Split("a\" \"b"), (Args{"a b"}));
+    EXPECT_EQ(Split("\"\" x"), (Args{"", "x"}));
+    EXPECT_EQ(Split("\"unclosed quote"), (Args{"unclosed quote"}));
 
     std::string many;
     for (int i = 0; i < 70; i++)
@@ -50,10 +58,26 @@ struct CommandLineCase {
 
 class StartupCommandLine : public ShellTest, public ::testing::WithParamInterface<CommandLineCase> {};
 
+// '@' stands for the test's program folder, where the named documents exist.
 TEST_P(StartupCommandLine, SettlesDocumentAndMode)
 {
-    ASSERT_TRUE(Start(GetParam().commandLine, SW_SHOWNORMAL));
-    EXPECT_STREQ(appState.szDocPath, GetParam().docPath);
+    auto expand = [this](const char* text) {
+        std::string out;
+        for (const char* p = text; *p; p++)
+            out += *p == '@' ? ProgramDir() : std::string(1, *p);
+        return out;
+    };
+    std::string documentBytes(1518, '\0');
+    documentBytes[0] = 2;
+    for (const char* name : {"file.pel", "first.pel", "linked.pel", "my quote.pel"})
+        WriteFile(ProgramDir() + name, documentBytes);
+    char oldDir[1024];
+    ASSERT_TRUE(getcwd(oldDir, sizeof(oldDir)));
+    ASSERT_EQ(chdir(ProgramDir().c_str()), 0);
+    bool started = Start(expand(GetParam().commandLine).c_str(), SW_SHOWNORMAL);
+    ASSERT_EQ(chdir(oldDir), 0);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(std::string(appState.szDocPath), expand(GetParam().docPath));
     EXPECT_EQ(appState.fEmbedding, GetParam().embedding);
     EXPECT_EQ(appState.nCmdShow, GetParam().showCommand);
 }
@@ -69,7 +93,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartupCommandLine, ::testing::Values(
     CommandLineCase{"Embedding linked.pel", "linked.pel", 1, 0},
     CommandLineCase{"-embedding", "", 0, SW_SHOWNORMAL},        // the switch is case-sensitive
     CommandLineCase{"--Embedding", "", 0, SW_SHOWNORMAL},       // one leading switch character only
-    CommandLineCase{"file.pel -Embedding", "file.pel", 0, SW_SHOWNORMAL}));
+    CommandLineCase{"file.pel -Embedding", "file.pel", 0, SW_SHOWNORMAL},
+    // Absolute paths begin with '/' and are no switches; quoted blanks stay in the name.
+    CommandLineCase{"@file.pel", "@file.pel", 0, SW_SHOWNORMAL},
+    CommandLineCase{"-x /y @file.pel", "@file.pel", 0, SW_SHOWNORMAL},
+    CommandLineCase{"/Embedding @linked.pel", "@linked.pel", 1, 0},
+    CommandLineCase{"\"@my quote.pel\"", "@my quote.pel", 0, SW_SHOWNORMAL},
+    CommandLineCase{"@my quote.pel", "", 0, SW_SHOWNORMAL},      // unquoted: no such file
+    CommandLineCase{"missing.pel", "", 0, SW_SHOWNORMAL}));      // a document that cannot be read
 
 TEST_F(ShellTest, TheFixedStringsAreLoadedOnceIntoOneShrunkBlock)
 {
@@ -165,21 +196,55 @@ TEST_F(ShellTest, TheFirstTickShowsTheWindowWithAQuotation)
     EXPECT_EQ(tickCount, 0);
 }
 
-TEST_F(ShellTest, OnlyATickThatChangesTheQuotationShowsTheWindow)
+TEST_F(ShellTest, ADocumentThatCannotBeReadGivesTheFirstQuotationAtOnce)
 {
-    // A document on the command line brings its own quotation: no first tick is posted.
-    ASSERT_TRUE(Start("some.pel", SW_SHOWNORMAL, "Options=2\r\n"));
+    ASSERT_TRUE(Start((ProgramDir() + "missing.pel").c_str(), SW_SHOWNORMAL, "Options=2\r\n"));
     Win16TestPump();
-    EXPECT_FALSE(IsWindowVisible(Main()));
+    EXPECT_TRUE(IsWindowVisible(Main()));
+    EXPECT_NE(GetQuoteData()->quoteText[0], 0);
+    EXPECT_STREQ(appState.szDocPath, "");
+    EXPECT_EQ(appState.fNamed, 0);
+    char title[64] = "";
+    GetWindowText(Main(), title, sizeof(title));
+    EXPECT_STREQ(title, "Pelm");
+}
 
-    Win16TestFireTimers();
-    EXPECT_EQ(tickCount, 1);
-    EXPECT_FALSE(IsWindowVisible(Main()));
+TEST_F(ShellTest, ADocumentOnTheCommandLineIsShownAtOnceWithItsOwnLook)
+{
+    // The settings say otherwise: the document's look wins.
+    ASSERT_TRUE(Start());
+    QuoteWindowData image = *GetQuoteData();
+    std::snprintf(image.quoteText, sizeof(image.quoteText), "%s", "From the document. - Someone");
+    image.backgroundColour = RGB(1, 2, 3);
+    image.quoteFont.logFont.lfHeight = -20;
+    image.shadowWidth = 4;
+    SendMessage(Main(), WM_CLOSE, 0, 0);
+    Win16TestReset();
+    hInstance = Win16RegisterModule(&ModuleResources, (ProgramDir() + "pelm").c_str());
+    ResetProgramState();
+    const std::string path = ProgramDir() + "doc.pel";
+    WriteFile(path, std::string(reinterpret_cast<const char*>(&image), sizeof(image)));
 
-    Win16TestFireTimers();
-    EXPECT_EQ(tickCount, 0);
+    ASSERT_TRUE(Start(path.c_str(), SW_SHOWNORMAL, "Options=2\r\n"));
     EXPECT_TRUE(IsWindowVisible(Main()));
     EXPECT_EQ(appState.fFirstShow, 0);
+    Win16TestPump();
+    const QuoteWindowData& shown = *GetQuoteData();
+    EXPECT_STREQ(shown.quoteText, "From the document. - Someone");
+    EXPECT_EQ(shown.backgroundColour, RGB(1, 2, 3));
+    EXPECT_EQ(shown.quoteFont.logFont.lfHeight, -20);
+    EXPECT_EQ(shown.shadowWidth, 4);
+    EXPECT_EQ(appState.fNamed, 1);
+    EXPECT_EQ(appState.fChanged, 0);
+    char title[300] = "";
+    GetWindowText(Main(), title, sizeof(title));
+    EXPECT_EQ(std::string(title), "Pelm - " + path);
+
+    // The timer goes on as usual: the second tick brings a quotation of the quote file.
+    Win16TestFireTimers();
+    EXPECT_STREQ(GetQuoteData()->quoteText, "From the document. - Someone");
+    Win16TestFireTimers();
+    EXPECT_STRNE(GetQuoteData()->quoteText, "From the document. - Someone");
 }
 
 TEST_F(ShellTest, AnEmbeddingStartStaysHidden)
@@ -327,8 +392,58 @@ TEST_F(ShellTest, ASavedRectangleLargerThanTheScreenIsCutToIt)
     Win16TestPump();
     RECT rect;
     GetWindowRect(Main(), &rect);
-    EXPECT_EQ(rect.left, -100);
+    EXPECT_EQ(rect.left, 0);                      // its caption was above the screen
+    EXPECT_EQ(rect.top, 0);
     EXPECT_EQ(rect.right - rect.left, 1024);
     EXPECT_LE(rect.bottom - rect.top, 768);
     EXPECT_TRUE(IsWindowVisible(Main()));
 }
+
+// A saved place off the screen is moved just onto it, keeping its size; a place the user can
+// see and grab is kept as it was, even when part of the window lies past an edge.
+struct OffScreenCase {
+    const char* value;
+    INT16 left, top;
+};
+
+class StartupOffScreen : public ShellTest, public ::testing::WithParamInterface<OffScreenCase> {};
+
+TEST_P(StartupOffScreen, PutsTheWindowWhereTheUserCanGrabIt)
+{
+    Win16TestSetScreenSize(1024, 768);
+    ASSERT_TRUE(Start("", SW_SHOWNORMAL, std::string("WinPos=") + GetParam().value + "\r\n"));
+    RECT rect;
+    GetWindowRect(Main(), &rect);
+    EXPECT_EQ(rect.left, GetParam().left);
+    EXPECT_EQ(rect.top, GetParam().top);
+    EXPECT_EQ(rect.right - rect.left, 400);
+    EXPECT_EQ(rect.bottom - rect.top, 200);
+    Win16TestPump();
+    EXPECT_TRUE(IsWindowVisible(Main()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, StartupOffScreen, ::testing::Values(
+    OffScreenCase{"2000,100,2400,300", 624, 100},        // on a screen that has gone, to the right
+    OffScreenCase{"-1500,100,-1100,300", 0, 100},        // ... to the left
+    OffScreenCase{"100,900,500,1100", 100, 568},         // below the screen
+    OffScreenCase{"100,-150,500,50", 100, 0},            // the caption above the screen
+    OffScreenCase{"3000,-3000,3400,-2800", 624, 0},      // far off in two directions
+    OffScreenCase{"700,100,1100,300", 700, 100},         // partly past the right edge: kept
+    OffScreenCase{"-250,100,150,300", -250, 100},        // 150 pixels on the screen: kept
+    OffScreenCase{"30,40,430,240", 30, 40}));
+
+// The quote files' folder named in the settings file: as an ordinary editor writes it (UTF-8),
+// or in the OEM character set of old settings files. Both name the same folder on the disk.
+class StartupQuoteFolder : public ShellTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartupQuoteFolder, IsFoundWhateverTheValuesCharacterSet)
+{
+    const std::string folder = ProgramDir() + "Zitate f\xC3\xBCr mich/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteFile(folder + "PELM.DAT", "Aller Anfang ist schwer. - Sprichwort\r\n");
+    ASSERT_TRUE(Start("", SW_SHOWNORMAL, "QuoteFilePath=" + ProgramDir() + GetParam() + "/\r\n"));
+    Win16TestPump();
+    EXPECT_STREQ(GetQuoteData()->quoteText, "Aller Anfang ist schwer. - Sprichwort");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StartupQuoteFolder, ::testing::Values("Zitate f\xC3\xBCr mich", "Zitate f\x81r mich"));
