@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Starts the built program on the bundled quote file; a desktop display is needed.
+# Starts the built program on the bundled quote file. Without a desktop display it does what
+# it can there: prints a quotation, draws the window into a PNG and says how to see it.
 set -u
 cd "$(dirname "$0")/.."
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "Pelm needs a desktop display (DISPLAY or WAYLAND_DISPLAY is not set)." >&2
-  echo "Run it from a desktop session, or under a virtual display: xvfb-run make run" >&2
-  exit 1
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec build/pelm "$@"
 fi
-exec build/pelm "$@"
+
+snapshot=$PWD/build/pelm-snapshot.png
+status=0
+echo "No desktop display (DISPLAY and WAYLAND_DISPLAY are not set); here is a quotation:"
+echo
+build/pelm --print "$@" || status=1
+echo
+if build/pelm --snapshot "$snapshot" "$@"; then
+  echo "The quote window as it would look is in $snapshot"
+else
+  status=1
+fi
+echo "To see the window itself, run it from a desktop session, or under a virtual display:"
+echo "  xvfb-run make run"
+exit $status
