@@ -1,5 +1,5 @@
 # The whole set-up: `make run` starts Pelm, `make test` runs every test.
-.PHONY: run test build deps bench clean
+.PHONY: run test build deps bench clean install deb test-asan fuzz fuzz-replay
 
 deps:
 	@scripts/deps.sh
@@ -17,6 +17,39 @@ test: build
 bench: deps
 	@[ -f build-bench/build.ninja ] || cmake --preset bench
 	@cmake --build --preset bench
+	@bench/run.sh build-bench
 
 clean:
-	rm -rf build build-bench
+	rm -rf build build-bench build-asan
+
+# `make install PREFIX=/opt/pelm` (default /usr/local; DESTDIR stages it elsewhere).
+PREFIX ?= /usr/local
+install: build
+	@DESTDIR=$(DESTDIR) cmake --install build --prefix $(PREFIX)
+
+# A Debian package of a release build installed under /usr: ./pelm_VERSION_ARCH.deb
+deb: deps
+	@cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELM_BUILD_TESTS=OFF \
+		-DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake --build build-deb
+	@cd build-deb && cpack -G DEB >/dev/null
+	@cp build-deb/pelm_*.deb .
+	@ls pelm_*.deb
+
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	@[ -f build-asan/build.ninja ] || cmake --preset asan
+	@cmake --build --preset asan
+	@ctest --preset asan
+
+# Every fuzz target for FUZZ_SECONDS (default 60) each; `make fuzz-replay` tries the corpora once.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@[ -f build-fuzz/build.ninja ] || cmake --preset fuzz
+	@cmake --build --preset fuzz
+	@fuzz/run.sh run $(FUZZ_SECONDS)
+
+fuzz-replay: deps
+	@[ -f build-fuzz/build.ninja ] || cmake --preset fuzz
+	@cmake --build --preset fuzz
+	@fuzz/run.sh replay

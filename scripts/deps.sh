@@ -10,6 +10,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils
   dbus dbus-x11
+  openbox
+  desktop-file-utils shared-mime-info xdg-utils libxml2-utils libglib2.0-bin dpkg-dev fakeroot
+  libwmf-bin
+  xclip libwmf-bin
+  x11-apps imagemagick
+  qt6-wayland weston xwayland
+  clang libclang-rt-14-dev
 )
 
 missing=()

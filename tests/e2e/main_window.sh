@@ -11,26 +11,15 @@ export PELM_WINDIR="$work/win"
 mkdir -p "$PELM_WINDIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-display=":$((100 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xserver.sh"
+start_xserver || { echo "FAIL: no X server came up"; exit 1; }
 
 "$pelm" >"$work/out.log" 2>&1 &
 pid=$!
 
 fail() { echo "FAIL: $*"; cat "$work/out.log"; exit 1; }
 
-win=""
-for _ in $(seq 100); do
-  # Qt keeps small helper windows of the same name; Pelm's own is the wide one.
-  for w in $(xdotool search --onlyvisible --name '^Pelm$' 2>/dev/null); do
-    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 400x' && win=$w
-  done
-  [ -n "$win" ] && break
-  sleep 0.1
-done
+win=$(wait_main_window)
 [ -n "$win" ] || fail "the Pelm window did not appear"
 
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
