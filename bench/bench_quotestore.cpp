@@ -1,18 +1,22 @@
 // The quote store on realistic quote files of 1, 10 and (with PELM_BENCH_100MB=1) 100 MB,
-// generated into /tmp at the start and kept there for later runs.
+// generated into a temporary folder at the start and kept there for later runs. Each
+// benchmark measures ours and a reference on the same file, in alternating rounds, and
+// reports the medians as counters (ours_ns, reference_ns, ratio) under a label naming the
+// comparison, for bench/run.sh to gather into one table.
 //
-// BM_Pick: a random pick against the cost of two raw 1 KB reads of the same file
-//   (counters pick_per_two_raw_reads and ..._cpu: how many times dearer a pick is, in time
-//   and in CPU time; it should not grow with the file).
+// BM_Pick: a random pick, with a settings file present, against two raw 1 KB reads.
 // BM_FullSearch: a search that finds nothing and so reads the whole file, against
-//   `grep -F -i` on the same file in the same run (counters search_per_grep and ..._cpu: how
-//   many times slower the search is; bytes_per_second for the search itself).
+//   `grep -F -i` on the same file.
+// BM_Squish: Delete with squish of a line in the middle, against `cp` of the file twice and
+//   against `sed -i` deleting the same line.
 #include "quotestore/quotestore.h"
+#include "quotestore/quotestore_private.h"
 #include "resources/resources.h"
 #include "win16/win16test.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -23,6 +27,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -96,9 +101,16 @@ std::string QuoteLine(std::mt19937& random)
 }
 
 // The quote file of about `megabytes` MB in its own folder; returns the folder.
+// The benchmark's own temporary folder.
+std::string BenchRoot()
+{
+    const char* tmp = getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/pelm-bench-quotes/";
+}
+
 std::string QuoteFolder(int megabytes)
 {
-    const std::string folder = "/tmp/pelm-bench-quotes/" + std::to_string(megabytes) + "mb/";
+    const std::string folder = BenchRoot() + std::to_string(megabytes) + "mb/";
     const std::string path = folder + "PELM.DAT";
     const uintmax_t size = uintmax_t(megabytes) << 20;
     std::error_code error;
@@ -118,11 +130,14 @@ std::string QuoteFolder(int megabytes)
 // no windows (the quote text goes to the store's scratch field).
 void StartProgramIn(const std::string& folder)
 {
-    static const std::string windowsDir = [] {
-        const std::string dir = "/tmp/pelm-bench-quotes/windows/";
-        fs::create_directories(dir);
-        return dir;
-    }();
+    // A settings file as the real program keeps one, naming the quote file's folder.
+    const std::string windowsDir = BenchRoot() + "windows/";
+    fs::create_directories(windowsDir);
+    std::ofstream(windowsDir + "PELM.INI", std::ios::binary)
+        << "[Pelm]\r\nOptions=5,1,0,1,1,0,0\r\nQuoteFont=-31,0,0,0,400,0,0,0,0,0,0,0,18,MS Serif\r\n"
+        << "BylineFont=-13,0,0,0,400,0,0,0,0,0,0,0,34,MS Sans Serif\r\nColors=192,192,192,0,0,0\r\n"
+        << "Position=100,100,600,300\r\nMinutes=5\r\nQuoteFilePath=" << folder << "\r\n"
+        << "CustomColors=FFFFFF,FFFFFF,FFFFFF,FFFFFF,FFFFFF,FFFFFF,FFFFFF,FFFFFF\r\n";
     setenv("PELM_WINDIR", windowsDir.c_str(), 1);
     Win16TestReset();
     const HINSTANCE instance = Win16RegisterModule(&ModuleResources, (folder + "pelm").c_str());
@@ -151,11 +166,55 @@ Cost TwoRawReads(const std::string& path, int rounds)
             (ThreadCpuNs() - cpuStart) / rounds};
 }
 
-// `grep -F -i -c pattern path` in the C locale, its output thrown away: the cost of one run
-// (its CPU time is the child's user and system time).
-Cost Grep(const std::string& pattern, const std::string& path, int rounds)
+double Median(std::vector<double> values)
 {
-    const char* argv[] = {"grep", "-F", "-i", "-c", "--", pattern.c_str(), path.c_str(), nullptr};
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double WallNs(Clock::time_point start) { return std::chrono::duration<double, std::nano>(Clock::now() - start).count(); }
+
+// Ours and the reference in alternating rounds (ours first in even rounds, the reference
+// first in odd ones); each function returns the time of one run in ns. The medians go into
+// the counters, under the label that names the comparison.
+template <typename Ours, typename Reference>
+void Compare(benchmark::State& state, const std::string& label, int rounds, double bytes, Ours ours,
+             Reference reference)
+{
+    std::vector<double> oursNs, referenceNs;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            if (round % 2 == 0) {
+                oursNs.push_back(ours());
+                referenceNs.push_back(reference());
+            } else {
+                referenceNs.push_back(reference());
+                oursNs.push_back(ours());
+            }
+        }
+    }
+    const double o = Median(oursNs), r = Median(referenceNs);
+    state.SetLabel(label);
+    state.counters["ours_ns"] = o;
+    state.counters["reference_ns"] = r;
+    state.counters["ratio"] = Ratio(o, r);
+    if (bytes > 0) {
+        state.counters["ours_MB_per_s"] = Ratio(bytes / 1e6, o * 1e-9);
+        state.counters["reference_MB_per_s"] = Ratio(bytes / 1e6, r * 1e-9);
+    }
+}
+
+// A program run to its end, its output thrown away; the time it took in ns (0 when it could
+// not be started).
+double Run(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     std::vector<std::string> environment = {"LC_ALL=C"};
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("LC_ALL=", 0) != 0)
@@ -167,60 +226,141 @@ Cost Grep(const std::string& pattern, const std::string& path, int rounds)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    double cpuNs = 0;
     const auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        pid_t pid;
-        if (posix_spawnp(&pid, "grep", &actions, nullptr, const_cast<char* const*>(argv), envp.data()) != 0)
-            return {};
-        int status = 0;
-        rusage usage {};
-        wait4(pid, &status, 0, &usage);
-        cpuNs += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e9 +
-                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e3;
-    }
+    pid_t pid;
+    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    int status = 0;
+    if (started)
+        waitpid(pid, &status, 0);
+    const double ns = WallNs(start);
     posix_spawn_file_actions_destroy(&actions);
-    return {std::chrono::duration<double, std::nano>(Clock::now() - start).count() / rounds, cpuNs / rounds};
+    return started ? ns : 0;
+}
+
+std::string Label(const char* what, int megabytes, const char* against)
+{
+    return std::string(what) + " " + std::to_string(megabytes) + " MB vs " + against;
 }
 
 void BM_Pick(benchmark::State& state)
 {
-    const std::string folder = QuoteFolder(int(state.range(0)));
+    const int megabytes = int(state.range(0));
+    const std::string folder = QuoteFolder(megabytes);
+    const std::string path = folder + "PELM.DAT";
     StartProgramIn(folder);
-    const double cpuStart = ThreadCpuNs();
-    const auto start = Clock::now();
-    for (auto _ : state)
-        PickQuote();
-    const double n = double(state.iterations());
-    const Cost pick = {std::chrono::duration<double, std::nano>(Clock::now() - start).count() / n,
-                       (ThreadCpuNs() - cpuStart) / n};
-    const Cost raw = TwoRawReads(folder + "PELM.DAT", 20000);
-    state.counters["two_raw_reads_ns"] = raw.wallNs;
-    state.counters["pick_per_two_raw_reads"] = Ratio(pick.wallNs, raw.wallNs);
-    state.counters["pick_per_two_raw_reads_cpu"] = Ratio(pick.cpuNs, raw.cpuNs);
+    // The settings file is written above; the real program's has not changed for a while.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    constexpr int kBatch = 2000;
+    Compare(state, Label("pick", megabytes, "two raw reads"), 15, 0,
+        [&] {
+            const auto start = Clock::now();
+            for (int i = 0; i < kBatch; ++i)
+                PickQuote();
+            return WallNs(start) / kBatch;
+        },
+        [&] { return TwoRawReads(path, kBatch).wallNs; });
 }
 
 void BM_FullSearch(benchmark::State& state)
 {
-    const std::string folder = QuoteFolder(int(state.range(0)));
+    const int megabytes = int(state.range(0));
+    const std::string folder = QuoteFolder(megabytes);
     const std::string path = folder + "PELM.DAT";
     StartProgramIn(folder);
     const std::string pattern = "Quixotic Zebra";   // not in the file: the search reads it all
     lstrcpy(searchText, pattern.c_str());
     FINDDLGPROC(0, WM_COMMAND, 503, 0);   // the scope "Both", as the dialog's button sets it
-    const double cpuStart = ThreadCpuNs();
-    const auto start = Clock::now();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(FindQuote(FALSE));
-    const double n = double(state.iterations());
-    const Cost search = {std::chrono::duration<double, std::nano>(Clock::now() - start).count() / n,
-                         (ThreadCpuNs() - cpuStart) / n};
-    const Cost grep = Grep(pattern, path, state.range(0) >= 100 ? 3 : 10);
-    const double bytes = double(fs::file_size(path));
-    state.SetBytesProcessed(int64_t(bytes * n));
-    state.counters["grep_bytes_per_second"] = Ratio(bytes, grep.wallNs * 1e-9);
-    state.counters["search_per_grep"] = Ratio(search.wallNs, grep.wallNs);
-    state.counters["search_per_grep_cpu"] = Ratio(search.cpuNs, grep.cpuNs);
+    Compare(state, Label("find", megabytes, "grep -F -i"), megabytes >= 100 ? 7 : 15, double(fs::file_size(path)),
+        [&] {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(FindQuote(FALSE));
+            return WallNs(start);
+        },
+        [&] { return Run({"grep", "-F", "-i", "-c", "--", pattern, path}); });
+}
+
+// The program with its windows, hidden, as Delete needs them; the quote file a fresh copy of
+// the generated one, and the line on show one in its middle.
+void ShowMiddleLine(const std::string& folder, const std::string& master, LONG* line, std::string* text)
+{
+    fs::copy_file(master, folder + "PELM.DAT", fs::copy_options::overwrite_existing);
+    std::ifstream in(master, std::ios::binary);
+    in.seekg(std::streamoff(fs::file_size(master) / 2));
+    std::string rest;
+    std::getline(in, rest);   // the end of the line the middle falls into
+    *line = LONG(in.tellg());
+    std::getline(in, *text);
+    if (!text->empty() && text->back() == '\r')
+        text->pop_back();
+}
+
+void BM_Squish(benchmark::State& state)
+{
+    const int megabytes = int(state.range(0));
+    const std::string master = QuoteFolder(megabytes) + "PELM.DAT";
+    const std::string folder = BenchRoot() + "squish/";
+    fs::create_directories(folder);
+    StartProgramIn(folder);
+    static char commandLine[] = "";
+    StartApplication(appState.hInstance, 0, commandLine, SW_HIDE);
+    appState.squishOnDelete = 1;
+    LONG line = 0;
+    std::string text;
+    // The line number of the line on show, for sed.
+    ShowMiddleLine(folder, master, &line, &text);
+    long lineNumber = 1;
+    {
+        std::ifstream in(master, std::ios::binary);
+        for (std::string l; in.tellg() < line && std::getline(in, l);)
+            ++lineNumber;
+    }
+    const std::string copyA = folder + "copy-a", copyB = folder + "copy-b", edited = folder + "edited";
+    const int rounds = megabytes >= 100 ? 5 : 9;
+    std::vector<double> squishNs, cpNs, sedNs;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            auto squish = [&] {
+                ShowMiddleLine(folder, master, &line, &text);
+                lstrcpy(CurrentQuoteText(), text.c_str());
+                shownLineOffset = line;
+                const auto start = Clock::now();
+                DeleteCurrentQuote();
+                squishNs.push_back(WallNs(start));
+            };
+            auto cp = [&] {
+                cpNs.push_back(Run({"cp", master, copyA}) + Run({"cp", master, copyB}));
+                fs::remove(copyA);
+                fs::remove(copyB);
+            };
+            auto sed = [&] {
+                fs::copy_file(master, edited, fs::copy_options::overwrite_existing);
+                sedNs.push_back(Run({"sed", "-i", std::to_string(lineNumber) + "d", edited}));
+                fs::remove(edited);
+            };
+            if (round % 2 == 0) {
+                squish();
+                cp();
+                sed();
+            } else {
+                sed();
+                cp();
+                squish();
+            }
+        }
+    }
+    if (fs::file_size(folder + "PELM.DAT") + text.size() + 2 != fs::file_size(master))
+        state.SkipWithError("the squish did not delete the line");
+    const double ours = Median(squishNs), cp = Median(cpNs), sed = Median(sedNs);
+    const double bytes = double(fs::file_size(master));
+    state.SetLabel(Label("squish", megabytes, "cp twice") + "|" + Label("squish", megabytes, "sed -i"));
+    state.counters["ours_ns"] = ours;
+    state.counters["reference_ns"] = cp;
+    state.counters["ratio"] = Ratio(ours, cp);
+    state.counters["second_reference_ns"] = sed;
+    state.counters["second_ratio"] = Ratio(ours, sed);
+    state.counters["ours_MB_per_s"] = Ratio(bytes / 1e6, ours * 1e-9);
+    state.counters["reference_MB_per_s"] = Ratio(2 * bytes / 1e6, cp * 1e-9);
+    state.counters["second_reference_MB_per_s"] = Ratio(bytes / 1e6, sed * 1e-9);
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark)
@@ -232,7 +372,17 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
     benchmark->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_Pick)->Apply(Sizes);
-BENCHMARK(BM_FullSearch)->Apply(Sizes);
+void LargeSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(10);
+    const char* large = getenv("PELM_BENCH_100MB");
+    if (large && *large && *large != '0')
+        benchmark->Arg(100);
+    benchmark->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+BENCHMARK(BM_Pick)->Apply(Sizes)->Iterations(1);
+BENCHMARK(BM_FullSearch)->Apply(LargeSizes);
+BENCHMARK(BM_Squish)->Apply(LargeSizes);
 
 }  // namespace

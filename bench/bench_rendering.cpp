@@ -5,10 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,17 +134,33 @@ void BM_PaintQuote(benchmark::State& state)
 BENCHMARK(BM_PaintQuote)->Unit(benchmark::kMicrosecond);
 
 // A new quotation as the main window handles it: metrics, layout and fitting, then the paint.
+// Reported against its target of 0.25 ms (the label's reference), as the median of batches.
 void BM_NewQuotation(benchmark::State& state)
 {
     QuoteScene scene;
     ShowWindow(appState.hwndMain, SW_SHOW);
+    constexpr int kBatch = 200;
+    std::vector<double> batches;
     for (auto _ : state) {
-        MeasureLineMetrics(appState.hwndQuote);
-        FitWindowToQuote(appState.hwndQuote);
-        InvalidateRect(appState.hwndQuote, nullptr, TRUE);
-        UpdateWindow(appState.hwndQuote);
+        for (int round = 0; round < 25; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kBatch; ++i) {
+                MeasureLineMetrics(appState.hwndQuote);
+                FitWindowToQuote(appState.hwndQuote);
+                InvalidateRect(appState.hwndQuote, nullptr, TRUE);
+                UpdateWindow(appState.hwndQuote);
+            }
+            batches.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count()
+                              / kBatch);
+        }
     }
+    std::sort(batches.begin(), batches.end());
+    const double ours = batches[batches.size() / 2], target = 250000;
+    state.SetLabel("new quotation vs target 0.25 ms");
+    state.counters["ours_ns"] = ours;
+    state.counters["reference_ns"] = target;
+    state.counters["ratio"] = ours / target;
 }
-BENCHMARK(BM_NewQuotation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewQuotation)->Unit(benchmark::kMicrosecond)->Iterations(1);
 
 }  // namespace
