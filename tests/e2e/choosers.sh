@@ -91,4 +91,23 @@ kill -0 "$pid" 2>/dev/null || fail "Pelm ended"
 xdotool key Escape
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the keyboard did not come back to Pelm"
+
+# File Open: Esc closes it; with it open again, the end of the session still ends Pelm.
+"$pelm" >>"$work/out.log" 2>&1 &
+pid=$!
+win=$(wait_main_window "$pid")
+[ -n "$win" ] || fail "the Pelm window did not appear again"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+sleep 0.5
+xdotool key alt+f; sleep 0.3; xdotool key o
+wait_up "File Open" || fail "the File Open dialog did not appear"
+sleep 0.5
+xdotool key Escape
+wait_gone "File Open" || fail "Esc did not close the File Open dialog"
+xdotool key alt+f; sleep 0.3; xdotool key o
+wait_up "File Open" || fail "the File Open dialog did not appear the second time"
+kill -TERM "$pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the end of the session did not end Pelm under File Open"
+wait "$pid" || fail "Pelm ended with status $? under File Open"
 echo "ok"
