@@ -33,6 +33,17 @@ fail() { echo "FAIL: $*"; cat "$work"/*.err 2>/dev/null; exit 1; }
 start_xserver || fail "no X server came up"
 
 wait_title() { wait_window "$1" 200; }
+# Two object files alike but for the native data's painted flag, a painting work value that
+# says only whether the server had painted when it handed the data out.
+same_object() {
+  local f at
+  cp "$1" "$work/same.a"; cp "$2" "$work/same.b"
+  for f in "$work/same.a" "$work/same.b"; do
+    at=$(grep -abo '^native 1518$' "$f" | head -1 | cut -d: -f1)
+    [ -n "$at" ] && printf '\0\0' | dd of="$f" bs=1 seek=$((at + 12 + 4)) conv=notrunc status=none
+  done
+  cmp -s "$work/same.a" "$work/same.b"
+}
 native() { "$embed" info "$1" | sed -n 's/^Native \([0-9]*\) bytes$/\1/p'; }
 
 # Pelm writes its registration entries at start.
@@ -82,7 +93,7 @@ sleep 1
 kill -9 $(servers)
 wait "$client"; rc=$?; client=""
 [ $rc = 1 ] && grep -q "server ended" "$work/killed.err" || fail "the client said $rc: $(cat "$work/killed.err")"
-cmp -s "$work/q.obj" "$work/stored.obj" || fail "the object changed when its server was killed"
+same_object "$work/q.obj" "$work/stored.obj" || fail "the object changed when its server was killed"
 
 # 5. Two clients at once, each with a server of its own.
 "$embed" --script 'store' new "$work/one.obj" 2>"$work/one.err" & a=$!
