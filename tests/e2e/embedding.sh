@@ -121,5 +121,15 @@ for _ in $(seq 100); do [ "$(md5sum <"$work/doc.PEL")" != "$before" ] && break; 
 [ "$(md5sum <"$work/doc.PEL")" != "$before" ] || fail "Save did not write the linked document"
 for _ in $(seq 50); do native_bytes "$work/l.obj" "$work/l.native" && cmp -s "$work/l.native" "$work/doc.PEL" && break; sleep 0.1; done
 cmp -s "$work/l.native" "$work/doc.PEL" || fail "the linked object did not follow the saved document"
+# 7. Save As in the server: the link follows the document to its new name.
+xdotool key alt+f; sleep 0.5; xdotool key a
+dialog=$(wait_window "File Save As" 100)
+[ -n "$dialog" ] || fail "no Save As dialog in the linked server"
+sleep 0.5
+xdotool type --delay 20 "$work/moved.PEL"; xdotool key Return
+[ -n "$(wait_title "Pelm - $work/moved.PEL")" ] || fail "Save As did not rename the linked document"
+for _ in $(seq 50); do "$embed" info "$work/l.obj" | grep -qx "link $work/moved.PEL" && break; sleep 0.1; done
+"$embed" info "$work/l.obj" | grep -qx "link $work/moved.PEL" || fail "the link did not follow Save As: $("$embed" info "$work/l.obj" | grep '^link')"
+native_bytes "$work/l.obj" "$work/l.native" && cmp -s "$work/l.native" "$work/moved.PEL" || fail "the linked object does not hold the renamed document"
 kill "$client" 2>/dev/null; wait "$client" 2>/dev/null; client=""
 echo "embedding: all passed"

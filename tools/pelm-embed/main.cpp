@@ -126,6 +126,12 @@ void Store(Container* c)
     QByteArray png = Get(c->ole, "BITMAP");
     if (!png.isEmpty())
         c->object.bitmap = png;
+    // A link follows its document when the server saves it under another name.
+    if (!c->object.link.isEmpty()) {
+        QList<QByteArray> link = Get(c->ole, "ObjectLink").split('\0');
+        if (link.size() > 1 && !link[1].isEmpty())
+            c->object.link = link[1];
+    }
     if (!WriteObjectFile(c->path, c->object)) {
         c->writeFailed = true;
         Fail(QStringLiteral("cannot write %1").arg(c->path));
@@ -143,6 +149,9 @@ INT16 CallBack(OLECLIENT* client, OLE_NOTIFICATION n, OLEOBJECT*)
         break;
     case OLE_SAVED:
         c->saved++;
+        Store(c);
+        break;
+    case OLE_RENAMED:
         Store(c);
         break;
     case OLE_CLOSED:

@@ -47,6 +47,9 @@ struct CliObject {
     bool open = false;
     OLESTATUS releaseError = OLE_OK;
     std::map<QString, Cached> cache;
+    // A link's own record (class, document): the library keeps it, and follows the document
+    // when its server renames it (Save As).
+    QString linkClass, linkDocument;
 };
 
 std::vector<CliObject*> live;
@@ -111,6 +114,9 @@ void Incoming(const QDBusMessage& m)
             o->cache[format] = Cached{a[2].toByteArray(), a[3].toInt(), a[4].toInt(), true};
     } else if (m.member() == QLatin1String("Notify") && m.signature() == QLatin1String("uus")) {
         uint n = a[1].toUInt();
+        QString name = a[2].toString();
+        if (n == OLE_RENAMED && !o->linkDocument.isEmpty() && !name.isEmpty() && name.size() <= kOleMaxName)
+            o->linkDocument = name;
         if (n == OLE_CHANGED || n == OLE_SAVED || n == OLE_CLOSED || n == OLE_RENAMED)
             if (o->open)
                 Notify(o, OLE_NOTIFICATION(n));
@@ -353,6 +359,26 @@ QByteArray Bytes(const void* p, DWORD size)
     return QByteArray(static_cast<const char*>(p), int(size));
 }
 
+// Data handed to the container in a global block of its own, with the picture's extents.
+OLESTATUS Hand(const QByteArray& bytes, int w, int h, HGLOBAL* data, INT16* xExt, INT16* yExt)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD(std::max<qsizetype>(bytes.size(), 1)));
+    void* p = block ? GlobalLock(block) : nullptr;
+    if (!p) {
+        if (block)
+            GlobalFree(block);
+        return OLE_ERROR_MEMORY;
+    }
+    std::memcpy(p, bytes.constData(), size_t(bytes.size()));
+    GlobalUnlock(block);
+    *data = block;
+    if (xExt)
+        *xExt = INT16(std::clamp(w, -32768, 32767));
+    if (yExt)
+        *yExt = INT16(std::clamp(h, -32768, 32767));
+    return OLE_OK;
+}
+
 QVariantList RectArgs(const RECT* r)
 {
     return {int(r->left), int(r->top), int(r->right), int(r->bottom)};
@@ -392,8 +418,13 @@ OLESTATUS OleCreateLinkToFile(LPCSTR className, OLECLIENT* client, LPCSTR path, 
     if (!path || !*path || lstrlen(path) > kOleMaxName)
         return OLE_ERROR_NAME;
     QString file = QString::fromStdString(Win16HostFileName(path));
-    return Make(className, client, object, {file},
-                [&](Connection* c, DWORD* doc) { return NewDoc(c, "Open", {Text(path)}, doc); });
+    return Make(
+        className, client, object, {file}, [&](Connection* c, DWORD* doc) { return NewDoc(c, "Open", {Text(path)}, doc); },
+        [&](CliObject* o) {
+            o->linkClass = Text(className);
+            o->linkDocument = Text(path);
+            return OLE_OK;
+        });
 }
 
 OLESTATUS OleActivate(OLEOBJECT* object, UINT verb, BOOL show, BOOL takeFocus)
@@ -432,6 +463,11 @@ OLESTATUS OleGetData(OLEOBJECT* object, LPCSTR format, HGLOBAL* data, INT16* xEx
     *data = 0;
     QString name = Text(format);
     Cached got;
+    // A link's class and document are the library's own: "class\0document\0item\0\0".
+    if (!o->linkDocument.isEmpty() && (name == QLatin1String("ObjectLink") || name == QLatin1String("OwnerLink"))) {
+        QByteArray link = Win16FromUnicode(o->linkClass) + '\0' + Win16FromUnicode(o->linkDocument) + '\0' + '\0' + '\0';
+        return Hand(link, 0, 0, data, xExt, yExt);
+    }
     auto kept = o->cache.find(name);
     OLESTATUS st = OLE_ERROR_NOT_OPEN;
     if (kept != o->cache.end() && (kept->second.fresh || !o->open)) {
@@ -453,21 +489,7 @@ OLESTATUS OleGetData(OLEOBJECT* object, LPCSTR format, HGLOBAL* data, INT16* xEx
     }
     if (st != OLE_OK)
         return st;
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, DWORD(std::max<qsizetype>(got.bytes.size(), 1)));
-    void* p = h ? GlobalLock(h) : nullptr;
-    if (!p) {
-        if (h)
-            GlobalFree(h);
-        return OLE_ERROR_MEMORY;
-    }
-    std::memcpy(p, got.bytes.constData(), size_t(got.bytes.size()));
-    GlobalUnlock(h);
-    *data = h;
-    if (xExt)
-        *xExt = INT16(std::clamp(got.w, -32768, 32767));
-    if (yExt)
-        *yExt = INT16(std::clamp(got.h, -32768, 32767));
-    return OLE_OK;
+    return Hand(got.bytes, got.w, got.h, data, xExt, yExt);
 }
 
 OLESTATUS OleSetData(OLEOBJECT* object, LPCSTR format, const void* data, DWORD size)

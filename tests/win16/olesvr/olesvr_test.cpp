@@ -156,6 +156,39 @@ TEST_F(OleTest, LinkUsesTheDocumentTheServerOpenedAtStart)
     EXPECT_TRUE(WaitForExit(pid));
 }
 
+// Save As in the server: the client hears of the new name, and the link's own record follows.
+TEST_F(OleTest, ALinkFollowsItsDocumentToItsNewName)
+{
+    std::string path = dir_ + "/linked.fake";
+    std::string moved = dir_ + "/moved.fake";
+    OLEOBJECT* obj = nullptr;
+    ASSERT_EQ(OleCreateLinkToFile("FakeClass", Client(), path.c_str(), &obj), OLE_OK);
+    Track(obj);
+    using namespace std::string_literals;
+    EXPECT_EQ(Data(obj, "ObjectLink"), "FakeClass\0"s + path + "\0\0\0"s);
+    std::string command = "[rename " + moved + "]";
+    ASSERT_EQ(OleExecute(obj, command.c_str(), DWORD(command.size())), OLE_OK);
+    ASSERT_TRUE(Pump([&] { return Saw(rec_.seen, OLE_SAVED); }));
+    EXPECT_EQ(rec_.seen, (std::vector<OLE_NOTIFICATION>{OLE_RENAMED, OLE_SAVED}));
+    EXPECT_EQ(Data(obj, "ObjectLink"), "FakeClass\0"s + moved + "\0\0\0"s);
+    EXPECT_EQ(Data(obj, "OwnerLink"), "FakeClass\0"s + moved + "\0\0\0"s);
+    OleDelete(obj);
+}
+
+// An embedded object has no link of its own: its link data is the server's.
+TEST_F(OleTest, AnEmbeddedObjectsLinkDataComesFromItsServer)
+{
+    OLEOBJECT* obj = nullptr;
+    ASSERT_EQ(OleCreate("FakeClass", Client(), "client", "object", &obj), OLE_OK);
+    Track(obj);
+    const std::string before = Data(obj, "ObjectLink");
+    EXPECT_TRUE(WaitForLog("GetData 1002")) << "asked of the server";
+    ASSERT_EQ(OleExecute(obj, "[rename elsewhere]", 18), OLE_OK);
+    ASSERT_TRUE(Pump([&] { return Saw(rec_.seen, OLE_SAVED); }));
+    EXPECT_EQ(Data(obj, "ObjectLink"), before) << "a rename does not make it a link";
+    OleDelete(obj);
+}
+
 TEST_F(OleTest, TwoClientsAtOnceEachGetTheirOwnServer)
 {
     unsigned char a[16] = {10}, b[16] = {20};

@@ -243,11 +243,20 @@ Obj* lastObject = nullptr;
 
 // "[exit]" closes as the user would with the client still holding the object: tell the
 // client, revoke the server, and wait in the loop for the release.
-OLESTATUS DocExecute(OLESERVERDOC*, HGLOBAL commands)
+// "[rename NAME]" saves the document under another name as Save As does: renamed, then saved.
+OLESTATUS DocExecute(OLESERVERDOC* d, HGLOBAL commands)
 {
     const char* text = static_cast<const char*>(GlobalLock(commands));
-    bool exit = text && GlobalSize(commands) == 6 && std::memcmp(text, "[exit]", 6) == 0;
+    std::string command(text ? text : "", text ? GlobalSize(commands) : 0);
     GlobalUnlock(commands);
+    if (command.rfind("[rename ", 0) == 0 && command.back() == ']') {
+        std::string name = command.substr(8, command.size() - 9);
+        Log("Rename %s", name.c_str());
+        OleRenameServerDoc(reinterpret_cast<Doc*>(d)->lh, name.c_str());
+        OleSavedServerDoc(reinterpret_cast<Doc*>(d)->lh);
+        return OLE_OK;
+    }
+    bool exit = command == "[exit]";
     if (!exit)
         return OLE_ERROR_COMMAND;
     Log("UserExit");
