@@ -10,6 +10,17 @@
 
 namespace {
 
+// The classic menu: white with a black frame, black text, a navy bar with white text on the
+// selected item, grey text for a grayed one, and plain rules between groups.
+constexpr const char* kClassicMenuStyle =
+    "QMenu { background: #ffffff; border: 1px solid #000000; padding: 1px 0px; }"
+    "QMenu::item { color: #000000; background: transparent; padding: 2px 24px 2px 20px; }"
+    "QMenu::item:selected { color: #ffffff; background: #000080; }"
+    "QMenu::item:disabled { color: #808080; }"
+    "QMenu::separator { height: 1px; background: #000000; margin: 3px 1px; }"
+    "QMenu::indicator { width: 12px; height: 12px; left: 4px; }"
+    "QMenu::right-arrow { width: 8px; height: 8px; }";
+
 bool Selectable(const MENUITEMDATA& item)
 {
     return !(item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR | MF_POPUP));
@@ -147,6 +158,7 @@ UINT MenuRunPopup(HMENU popup, HWND owner, QPoint screen, UINT tpmFlags, WORD ba
 
     QMenu qmenu(owner ? Win16TopLevelWidget(owner) : nullptr);
     qmenu.setFont(GdiSystemFont());
+    qmenu.setStyleSheet(QString::fromLatin1(kClassicMenuStyle));
     Populate(&qmenu, popup, owner);
     QPoint at = screen;
     const int width = qmenu.sizeHint().width();
