@@ -73,6 +73,12 @@ if command -v wmf2svg >/dev/null; then
   wmf2svg -o "$work/first.svg" "$work/first.wmf" >/dev/null 2>&1 || fail "wmf2svg cannot read the WMF"
   grep -q '<svg' "$work/first.svg" || fail "wmf2svg made no picture"
   grep -q 'Hamlet' "$work/first.svg" || fail "the WMF has no byline text"
+  # Its size follows the picture's extents: the placeable header's box at its units per inch,
+  # here the window's client size at 96 per inch, as wmf2svg draws it.
+  read -r right bottom inch < <(od -An -t d2 -j 10 -N 6 "$work/first.wmf")
+  svg=$(grep -o '<svg width="[0-9.]*" height="[0-9.]*"' "$work/first.svg" | grep -o '[0-9.]*' | paste -sd x)
+  [ "$svg" = "$((right * 96 / inch))x$((bottom * 96 / inch))" ] && [ "$svg" = "$size" ] ||
+    fail "the SVG is $svg for extents ${right}x${bottom} at $inch per inch and a PNG of $size"
 else
   echo "note: wmf2svg is not installed; the WMF was not converted"
 fi
