@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   dbus dbus-x11
   openbox
-  desktop-file-utils shared-mime-info xdg-utils libxml2-utils libglib2.0-bin dpkg-dev fakeroot
+  desktop-file-utils shared-mime-info xdg-utils libxml2-utils libglib2.0-bin dpkg-dev fakeroot man-db
   libwmf-bin
   xclip libwmf-bin
   x11-apps imagemagick

@@ -12,7 +12,7 @@ pid=
 cmake --install "$build" --prefix "$stage/usr" >/dev/null || fail "cmake --install failed"
 
 expected=(
-  usr/bin/pelm
+  usr/bin/pelm usr/bin/pelm-embed
   usr/share/pelm/PELM.DAT usr/share/pelm/PELM.HLP usr/share/pelm/WINHELP.HLP
   usr/share/man/man1/pelm.1
   usr/share/applications/pelm.desktop
@@ -21,16 +21,19 @@ expected=(
 )
 for s in 16 24 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${s}x$s/apps/pelm.png"); done
 for f in "${expected[@]}"; do [ -s "$stage/$f" ] || fail "not installed: $f"; done
-[ -x "$stage/usr/bin/pelm" ] || fail "pelm is not executable"
+[ -x "$stage/usr/bin/pelm" ] && [ -x "$stage/usr/bin/pelm-embed" ] || fail "the programs are not executable"
 
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$stage/usr/share/applications/pelm.desktop" || fail "desktop entry invalid"
-fi
-if command -v xmllint >/dev/null; then
-  xmllint --noout "$stage/usr/share/mime/packages/pelm.xml" || fail "MIME XML is not well-formed"
-fi
+# The checkers come with the set-up (scripts/deps.sh): one that is missing is a failure, not a pass.
+for tool in desktop-file-validate xmllint update-mime-database xdg-mime gio man; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
+done
+desktop-file-validate "$stage/usr/share/applications/pelm.desktop" || fail "desktop entry invalid"
+xmllint --noout "$stage/usr/share/mime/packages/pelm.xml" || fail "MIME XML is not well-formed"
+# The man page renders without a warning and names the program.
+page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$stage/usr/share/man/man1/pelm.1" 2>"$stage/man.err")
+[ ! -s "$stage/man.err" ] && grep -q 'pelm' <<<"$page" || fail "the man page: $(cat "$stage/man.err")"
 # xdg-mime asks GLib's gio under a GNOME desktop, which reads the staged MIME database.
-if command -v update-mime-database >/dev/null && command -v xdg-mime >/dev/null && command -v gio >/dev/null; then
+{
   update-mime-database "$stage/usr/share/mime" >/dev/null 2>&1 || fail "update-mime-database failed"
   # A real document (the format number 2, the two font dialogs of size 46) and a bare name.
   head -c 1518 /dev/zero >"$stage/QUOTE.PEL"
@@ -43,7 +46,7 @@ if command -v update-mime-database >/dev/null && command -v xdg-mime >/dev/null 
     type=$(XDG_CURRENT_DESKTOP=GNOME XDG_DATA_DIRS="$stage/usr/share" XDG_DATA_HOME="$stage/nohome" xdg-mime query filetype "$stage/$f" 2>/dev/null)
     [ "${type%%;*}" = application/x-pelm-quote ] || fail "$f has the type '$type'"
   done
-fi
+}
 
 # The installed program: help and bundled data from share/pelm, the quote file copied into
 # the user's data folder on first use, the bundled copy untouched.
