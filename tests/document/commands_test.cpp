@@ -118,8 +118,8 @@ TEST_F(DocumentTest, OpenReplacesQuotationLookNameAndTitle)
 
     const QuoteWindowData& now = *GetQuoteData();
     EXPECT_STREQ(now.quoteText, "Opened words. - Someone");
-    EXPECT_EQ(now.backgroundColour, RGB(10, 20, 30));
-    EXPECT_EQ(now.quoteFont.chooseFont.rgbColors, RGB(200, 0, 0));
+    EXPECT_EQ(COLORREF(now.backgroundColour), RGB(10, 20, 30));
+    EXPECT_EQ(COLORREF(now.quoteFont.chooseFont.rgbColors), RGB(200, 0, 0));
     EXPECT_EQ(now.borderWidth, 17);
     EXPECT_STREQ(appState.szDocPath, DocPath("open.pel").c_str());
     EXPECT_EQ(Title(), "Pelm - " + DocPath("open.pel"));
@@ -169,7 +169,7 @@ TEST_F(DocumentTest, ImportTakesTheContentIntoTheCurrentDocument)
     QuoteWindowData saved;
     ASSERT_EQ(ReadDocumentFile(DocPath("mine.pel").c_str(), &saved), 1);
     EXPECT_STREQ(saved.quoteText, "Imported words. - Someone");
-    EXPECT_EQ(saved.backgroundColour, RGB(10, 20, 30));
+    EXPECT_EQ(COLORREF(saved.backgroundColour), RGB(10, 20, 30));
 }
 
 TEST_F(DocumentTest, NewKeepsTheQuotationAndForgetsTheFile)

@@ -224,7 +224,7 @@ TEST_F(ServerTest, SetDataTakesOnlyAWholeNativeImage)
         EXPECT_EQ(object->lpvtbl->SetData(object, static_cast<OLECLIPFORMAT>(c.format), data), c.status);
         EXPECT_STREQ(Current().quoteText, c.taken ? stored.quoteText : before.quoteText);
         if (c.taken) {
-            EXPECT_EQ(Current().backgroundColour, stored.backgroundColour);
+            EXPECT_EQ(COLORREF(Current().backgroundColour), COLORREF(stored.backgroundColour));
             EXPECT_EQ(GlobalSize(data), 0u);       // the program freed the client's block
             EXPECT_EQ(appState.fChanged, 0);
         } else {

@@ -27,6 +27,14 @@ protected:
 
     static HWND Main() { return appState.hwndMain; }
     static const std::vector<MESSAGEBOXRECORD>& Boxes() { return Win16TestMessageBoxes(); }
+    // As the Background Color command does it: the packed record's colour goes to the chooser
+    // as an aligned copy and comes back.
+    void ChooseBackground()
+    {
+        COLORREF colour = data->backgroundColour;
+        ChooseBackgroundColour(Main(), &colour);
+        data->backgroundColour = colour;
+    }
 };
 
 // ---- Fonts
@@ -74,9 +82,9 @@ TEST_F(ChoosersTest, TheFontDialogOpensOnTheFontWithTheWeightOfTheBoldFlag)
     ChooseTextFont(Main(), &data->bylineFont);
 
     EXPECT_EQ(seen.hwndOwner, Main());
-    EXPECT_EQ(seen.lStructSize, 46u);
-    EXPECT_EQ(seen.Flags, static_cast<DWORD>(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS));
-    EXPECT_EQ(seen.rgbColors, RGB(0, 0, 128));
+    EXPECT_EQ(DWORD(seen.lStructSize), 46u);
+    EXPECT_EQ(DWORD(seen.Flags), static_cast<DWORD>(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS));
+    EXPECT_EQ(COLORREF(seen.rgbColors), RGB(0, 0, 128));
     EXPECT_EQ(seenFont.lfWeight, FW_BOLD);
     EXPECT_STREQ(seenFont.lfFaceName, "MS Sans Serif");
     EXPECT_EQ(seenFont.lfHeight, -13);
@@ -100,7 +108,7 @@ TEST_F(ChoosersTest, AChoiceBecomesTheFontAndTheTextColour)
     EXPECT_EQ(data->quoteFont.logFont.lfItalic, 1);
     EXPECT_EQ(data->quoteFont.logFont.lfUnderline, 1);
     EXPECT_STREQ(data->quoteFont.logFont.lfFaceName, "Courier");
-    EXPECT_EQ(data->quoteFont.chooseFont.rgbColors, RGB(255, 0, 0));
+    EXPECT_EQ(COLORREF(data->quoteFont.chooseFont.rgbColors), RGB(255, 0, 0));
     EXPECT_EQ(data->quoteFont.chooseFont.hwndOwner, Main());
     EXPECT_TRUE(SameBytes(data->bylineFont, bylineBefore));   // the byline keeps its own
     EXPECT_TRUE(Boxes().empty());
@@ -187,14 +195,14 @@ TEST_F(ChoosersTest, TheColourDialogOpensOnTheBackgroundWithTheCustomColours)
         cc->rgbResult = RGB(0, 0, 255);
         return TRUE;
     });
-    ChooseBackgroundColour(Main(), &data->backgroundColour);
+    ChooseBackground();
 
     EXPECT_EQ(seen.lStructSize, 32u);
     EXPECT_EQ(seen.hwndOwner, Main());
     EXPECT_EQ(seen.rgbResult, RGB(10, 20, 30));
     EXPECT_EQ(seen.lpCustColors, appState.customColours);
     EXPECT_EQ(seen.Flags, static_cast<DWORD>(CC_RGBINIT));
-    EXPECT_EQ(data->backgroundColour, RGB(0, 0, 255));
+    EXPECT_EQ(COLORREF(data->backgroundColour), RGB(0, 0, 255));
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -205,9 +213,9 @@ TEST_F(ChoosersTest, ColourCancelLeavesTheBackground)
         cc->rgbResult = RGB(255, 255, 0);
         return FALSE;
     });
-    ChooseBackgroundColour(Main(), &data->backgroundColour);
+    ChooseBackground();
 
-    EXPECT_EQ(data->backgroundColour, RGB(192, 192, 192));
+    EXPECT_EQ(COLORREF(data->backgroundColour), RGB(192, 192, 192));
     EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(Win16TestBeeps().empty());
 }
@@ -216,9 +224,9 @@ TEST_F(ChoosersTest, ColourFailureIsReportedAndLeavesTheBackground)
 {
     Start();
     Win16TestFailCommonDialog(CDERR_INITIALIZATION);
-    ChooseBackgroundColour(Main(), &data->backgroundColour);
+    ChooseBackground();
 
-    EXPECT_EQ(data->backgroundColour, RGB(192, 192, 192));
+    EXPECT_EQ(COLORREF(data->backgroundColour), RGB(192, 192, 192));
     EXPECT_EQ(Win16TestBeeps(), std::vector<UINT>{MB_ICONHAND});
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, "Error 2 setting background colors");
@@ -239,7 +247,7 @@ TEST_F(ChoosersTest, CustomColoursEditedInTheDialogAreKeptAndSaved)
 
     EXPECT_EQ(appState.customColours[0], RGB(1, 2, 3));
     EXPECT_EQ(appState.customColours[15], RGB(0, 0, 0));
-    EXPECT_EQ(data->backgroundColour, RGB(192, 192, 192));
+    EXPECT_EQ(COLORREF(data->backgroundColour), RGB(192, 192, 192));
     EXPECT_NE(ReadFile(IniFile()).find("CustomColors=197121,16777215,"), std::string::npos);
     EXPECT_NE(ReadFile(IniFile()).find(",16777215,0\r\n"), std::string::npos);
 }

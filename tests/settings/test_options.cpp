@@ -398,7 +398,7 @@ TEST_F(OptionsTest, OkPutsBackTheFontsAndBackgroundOfTheOpening)
 
     EXPECT_EQ(std::memcmp(&data->quoteFont, &quoteAtOpen, sizeof(FontChoice)), 0);
     EXPECT_EQ(std::memcmp(&data->bylineFont, &bylineAtOpen, sizeof(FontChoice)), 0);
-    EXPECT_EQ(data->backgroundColour, backgroundAtOpen);
+    EXPECT_EQ(COLORREF(data->backgroundColour), backgroundAtOpen);
 }
 
 TEST_F(OptionsTest, CancelKeepsTheChangesInEffectWithoutWritingThem)

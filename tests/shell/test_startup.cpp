@@ -231,7 +231,7 @@ TEST_F(ShellTest, ADocumentOnTheCommandLineIsShownAtOnceWithItsOwnLook)
     Win16TestPump();
     const QuoteWindowData& shown = *GetQuoteData();
     EXPECT_STREQ(shown.quoteText, "From the document. - Someone");
-    EXPECT_EQ(shown.backgroundColour, RGB(1, 2, 3));
+    EXPECT_EQ(COLORREF(shown.backgroundColour), RGB(1, 2, 3));
     EXPECT_EQ(shown.quoteFont.logFont.lfHeight, -20);
     EXPECT_EQ(shown.shadowWidth, 4);
     EXPECT_EQ(appState.fNamed, 1);

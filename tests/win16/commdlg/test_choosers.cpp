@@ -71,7 +71,7 @@ TEST_F(Choosers, ChooseFontRoundTripOfALogFontAndColour)
     EXPECT_EQ(lf.lfItalic, 1);
     EXPECT_EQ(lf.lfUnderline, 1);
     EXPECT_EQ(lf.lfStrikeOut, 1);
-    EXPECT_EQ(cf.rgbColors, RGB(255, 0, 0));
+    EXPECT_EQ(COLORREF(cf.rgbColors), RGB(255, 0, 0));
     EXPECT_EQ(cf.iPointSize, 160);   // 21 pixels at 96 dots per inch
     EXPECT_EQ(cf.nFontType, SCREEN_FONTTYPE | BOLD_FONTTYPE | ITALIC_FONTTYPE);
     EXPECT_EQ(cf.lpLogFont, 0x12345678u);
@@ -142,7 +142,7 @@ TEST_F(Choosers, ChooseFontOpensOnTheCallersFontOnlyWhenAsked)
     EXPECT_STRNE(seen.lfFaceName, "Courier");
     EXPECT_NE(seen.lfHeight, -30);
     // Without effects the colour is not the dialog's to change.
-    EXPECT_EQ(cf.rgbColors, RGB(0, 0, 128));
+    EXPECT_EQ(COLORREF(cf.rgbColors), RGB(0, 0, 128));
 }
 
 TEST_F(Choosers, StandardColoursAreTheSixteenOfThePalette)
@@ -287,7 +287,7 @@ TEST_F(Choosers, FontDialogShowsAndReturnsTheLogFont)
     EXPECT_EQ(lf.lfHeight, -32);
     EXPECT_EQ(lf.lfUnderline, 1);
     EXPECT_EQ(lf.lfStrikeOut, 1);
-    EXPECT_EQ(cf.rgbColors, RGB(0, 0, 255));
+    EXPECT_EQ(COLORREF(cf.rgbColors), RGB(0, 0, 255));
     EXPECT_EQ(cf.iPointSize, 240);
     EXPECT_EQ(cf.nFontType, static_cast<UINT>(SCREEN_FONTTYPE | REGULAR_FONTTYPE));
     EXPECT_EQ(cf.lpLogFont, 0x12345678u);
@@ -329,7 +329,7 @@ TEST_F(Choosers, FontDialogLeftUntouchedChangesNothing)
         }
         Win16TestClickControl(dlg, IDOK);
         EXPECT_EQ(std::memcmp(&lf, &before, sizeof lf), 0) << lf.lfFaceName << " " << lf.lfWeight;
-        EXPECT_EQ(cf.rgbColors, c.colour);
+        EXPECT_EQ(COLORREF(cf.rgbColors), c.colour);
         if (IsWindow(dlg))
             DestroyWindow(dlg);
     }
@@ -414,7 +414,7 @@ TEST_F(Choosers, FontDialogWithoutEffectsHidesThemAndKeepsTheColour)
         EXPECT_FALSE(GetWindowLong(GetDlgItem(dlg, id), GWL_STYLE) & WS_VISIBLE) << id;
     Win16TestClickControl(dlg, IDOK);
     EXPECT_EQ(lf.lfUnderline, 1);
-    EXPECT_EQ(cf.rgbColors, RGB(0, 0, 128));
+    EXPECT_EQ(COLORREF(cf.rgbColors), RGB(0, 0, 128));
     if (IsWindow(dlg))
         DestroyWindow(dlg);
 }
@@ -456,7 +456,7 @@ TEST_F(Choosers, FontDialogTheKeyboardReachesEveryList)
     key(VK_RETURN);
     EXPECT_EQ(lf.lfItalic, 1);
     EXPECT_EQ(lf.lfHeight, CommdlgHeightFromPoints(11));
-    EXPECT_EQ(cf.rgbColors, RGB(128, 0, 128));
+    EXPECT_EQ(COLORREF(cf.rgbColors), RGB(128, 0, 128));
     if (IsWindow(dlg))
         DestroyWindow(dlg);
 }
