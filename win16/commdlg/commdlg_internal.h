@@ -3,8 +3,6 @@
 
 #include "win16/internal.h"
 
-#include <QDialog>
-
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,11 +16,6 @@ bool CommdlgTakeFailure(DWORD* error);
 std::function<BOOL(CHOOSEFONT*, LOGFONT*)> CommdlgTakeFontAnswer();
 std::function<BOOL(CHOOSECOLOR*)> CommdlgTakeColorAnswer();
 std::function<BOOL(OPENFILENAME*)> CommdlgTakeFileAnswer();
-
-// The top-level Qt widget of a layer window, as the parent of a chooser (nullptr when none).
-QWidget* CommdlgOwnerWidget(HWND owner);
-// Runs a chooser modal to its owner; afterwards the keyboard is back where it was.
-int CommdlgRunModal(QDialog& dialog, HWND owner);
 
 // Runs a chooser drawn by the layer's dialog manager, modal to its owner, with the keyboard
 // back where it was afterwards; the dialog's result.
@@ -73,6 +66,18 @@ INT16 CommdlgPointsFromHeight(INT16 lfHeight);
 INT16 CommdlgHeightFromPoints(INT16 points);
 
 // ---- File ----
+
+// The file dialog's controls.
+enum : INT16 {
+    IDC_FD_NAME = 1152,      // the File Name field
+    IDC_FD_FILES = 1120,     // the files that match
+    IDC_FD_FOLDERS = 1121,   // [..] and the subfolders
+    IDC_FD_TYPES = 1136,     // the drop-down list of filters
+    IDC_FD_PATH = 1088,      // the folder shown
+};
+// The file dialog made but not run, for tests: OK stores the name in `ofn` as
+// GetOpenFileName/GetSaveFileName would, and `result` becomes TRUE; any other end leaves it FALSE.
+HWND CommdlgCreateFileDialog(OPENFILENAME* ofn, bool saving, BOOL* result);
 
 // "Text (*.txt)\0*.txt;*.doc\0\0" as (description, pattern) pairs.
 std::vector<std::pair<std::string, std::string>> CommdlgParseFilter(LPCSTR filter);

@@ -1,11 +1,13 @@
-// GetOpenFileName and GetSaveFileName on Qt's file dialog, and the rules around it (filters,
-// default extension, the existence and overwrite checks, the returned name's parts) as plain
-// routines that work the same whether a person or a test answered.
+// GetOpenFileName and GetSaveFileName: the classic file dialog on the layer's dialog manager
+// (a File Name field over the matching files, the folder with its subfolders, the list of file
+// types), and the rules around it (filters, default extension, the existence and overwrite
+// checks, the returned name's parts) as plain routines that work the same whether a person or
+// a test answered. Names on disk are the host's; the fields show the program's.
 #include "win16/commdlg/commdlg_internal.h"
+#include "win16/user/dialog_internal.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 
 #include <fnmatch.h>
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -191,6 +194,363 @@ bool CommdlgAcceptFileName(const OPENFILENAME* ofn, const std::string& path, boo
 
 namespace {
 
+// ---- The dialog ----
+
+constexpr const char* kUpFolder = "[..]";
+
+struct FILESTATE {
+    OPENFILENAME* ofn = nullptr;
+    bool saving = false;
+    BOOL* result = nullptr;             // TRUE once a name is stored in the caller's record
+    std::vector<std::pair<std::string, std::string>> filters;
+    INT16 filter = 0;                   // the filter shown in the Type list
+    std::string folder;                 // the folder shown, absolute, as the host names it
+    std::string pattern;                // the files listed match it (host form)
+    std::string name;                   // the File Name field as the dialog opens
+    std::vector<std::string> files;     // host names in list order
+    std::vector<std::string> folders;   // ".." first unless at the root, then the subfolders
+};
+
+std::unordered_map<HWND, FILESTATE*>& States()
+{
+    static std::unordered_map<HWND, FILESTATE*> states;
+    return states;
+}
+
+FILESTATE* StateOf(HWND dlg)
+{
+    auto it = States().find(dlg);
+    return it == States().end() ? nullptr : it->second;
+}
+
+std::string CurrentFolder()
+{
+    return QFile::encodeName(QDir::currentPath()).toStdString();
+}
+
+// A name typed relative to the folder shown, with "." and ".." worked out.
+std::string Resolve(const std::string& folder, const std::string& name)
+{
+    fs::path path = !name.empty() && name[0] == '/' ? fs::path(name) : fs::path(folder) / name;
+    return path.lexically_normal().string();
+}
+
+std::string WithoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::path(path), ec);
+}
+
+std::string FieldText(HWND dlg)
+{
+    char text[1024] = "";
+    GetDlgItemText(dlg, IDC_FD_NAME, text, sizeof text);
+    std::string s = text;
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// Puts a text in the File Name field, selected, as the classic dialog leaves it after a change.
+void ShowInField(HWND dlg, const std::string& text)
+{
+    SetDlgItemText(dlg, IDC_FD_NAME, text.c_str());
+    SendDlgItemMessage(dlg, IDC_FD_NAME, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+}
+
+// Folders and files alike in the order a person looks them up: by name, case aside.
+void SortNames(std::vector<std::string>& names)
+{
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int order = QFile::decodeName(QByteArray::fromStdString(a))
+                              .compare(QFile::decodeName(QByteArray::fromStdString(b)), Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+}
+
+// The folder's path in the space above the folders: leading folders give way to "..." when it
+// is too long, the last one always shows.
+std::string FittedPath(HWND label, const std::string& path)
+{
+    RECT rc;
+    GetClientRect(label, &rc);
+    HDC hdc = GetDC(label);
+    HGDIOBJ old = SelectObject(hdc, ControlFont(static_cast<HFONT>(SendMessage(label, WM_GETFONT, 0, 0))));
+    auto width = [hdc](const std::string& text) {
+        return static_cast<INT16>(LOWORD(GetTextExtent(hdc, text.c_str(), static_cast<INT16>(text.size()))));
+    };
+    std::string shown = path;
+    for (size_t from = 1; width(shown) > rc.right;) {
+        const size_t slash = path.find('/', from);
+        if (slash == std::string::npos)
+            break;
+        shown = "..." + path.substr(slash);
+        from = slash + 1;
+    }
+    SelectObject(hdc, old);
+    ReleaseDC(label, hdc);
+    return shown;
+}
+
+// Lists the folder shown: its subfolders, and its files that match the pattern. Hidden names
+// (a leading dot) are left out, as they are of the desktop's own file lists.
+void FillLists(HWND dlg, FILESTATE* s)
+{
+    s->files.clear();
+    s->folders.clear();
+    std::error_code ec;
+    for (fs::directory_iterator it(s->folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.')
+            continue;
+        std::error_code kind;
+        if (it->is_directory(kind))
+            s->folders.push_back(name);
+        else if (CommdlgNameMatches(name, s->pattern))
+            s->files.push_back(name);
+    }
+    SortNames(s->files);
+    SortNames(s->folders);
+    if (s->folder != "/")
+        s->folders.insert(s->folders.begin(), "..");
+
+    HWND files = GetDlgItem(dlg, IDC_FD_FILES);
+    SendMessage(files, LB_RESETCONTENT, 0, 0);
+    for (const std::string& name : s->files)
+        SendMessage(files, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(DisplayName(name).c_str()));
+    HWND folders = GetDlgItem(dlg, IDC_FD_FOLDERS);
+    SendMessage(folders, LB_RESETCONTENT, 0, 0);
+    for (const std::string& name : s->folders) {
+        const std::string shown = name == ".." ? kUpFolder : "[" + DisplayName(name) + "]";
+        SendMessage(folders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    }
+    SetDlgItemText(dlg, IDC_FD_PATH, FittedPath(GetDlgItem(dlg, IDC_FD_PATH), DisplayName(s->folder)).c_str());
+}
+
+void PathMissing(HWND dlg, const FILESTATE* s, const std::string& path)
+{
+    std::string text = DisplayName(path) + "\nPath does not exist.\nPlease verify the correct path was given.";
+    MessageBox(dlg, text.c_str(), TitleFor(s->ofn, s->saving).c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Shows another folder with the pattern in the File Name field; false when it is no folder.
+bool ChangeFolder(HWND dlg, FILESTATE* s, const std::string& path)
+{
+    if (!IsFolder(path))
+        return false;
+    s->folder = WithoutTrailingSlash(path);
+    FillLists(dlg, s);
+    ShowInField(dlg, DisplayName(s->pattern));
+    return true;
+}
+
+void OpenSelectedFolder(HWND dlg, FILESTATE* s)
+{
+    const LRESULT at = SendDlgItemMessage(dlg, IDC_FD_FOLDERS, LB_GETCURSEL, 0, 0);
+    if (at < 0 || at >= static_cast<LRESULT>(s->folders.size()))
+        return;
+    ChangeFolder(dlg, s, Resolve(s->folder, s->folders[static_cast<size_t>(at)]));
+    // The keyboard stays in the list, on its first entry, to go on down or up.
+    HWND folders = GetDlgItem(dlg, IDC_FD_FOLDERS);
+    if (GetFocus() == folders)
+        SendMessage(folders, LB_SETCURSEL, 0, 0);
+}
+
+// The name in the field as the host spells it: the file chosen in the list by its own name on
+// disk (its shown name may have lost characters), anything typed through the program's rules.
+std::string HostNameOfField(HWND dlg, const FILESTATE* s, const std::string& typed)
+{
+    const LRESULT at = SendDlgItemMessage(dlg, IDC_FD_FILES, LB_GETCURSEL, 0, 0);
+    if (at >= 0 && at < static_cast<LRESULT>(s->files.size())) {
+        const std::string& listed = s->files[static_cast<size_t>(at)];
+        if (DisplayName(listed) == typed)
+            return listed;
+    }
+    return Win16HostFileName(typed.c_str());
+}
+
+// OK, Enter, or a double click on a file: what the field holds is a pattern to list, a folder
+// to go to, or the name chosen, checked by the same rules as every answer.
+void TakeField(HWND dlg, FILESTATE* s)
+{
+    HWND field = GetDlgItem(dlg, IDC_FD_NAME);
+    const std::string typed = FieldText(dlg);
+    if (typed.empty()) {
+        DialogSetFocusTo(dlg, field);
+        return;
+    }
+    const std::string path = Resolve(s->folder, HostNameOfField(dlg, s, typed));
+    const std::string last = ComponentName(path);
+    if (HasWildcard(last)) {
+        const std::string folder = path.substr(0, path.size() - last.size());
+        if (!IsFolder(folder)) {
+            PathMissing(dlg, s, folder);
+        } else {
+            s->pattern = last;
+            ChangeFolder(dlg, s, folder);
+        }
+        DialogSetFocusTo(dlg, field);
+        return;
+    }
+    if (ChangeFolder(dlg, s, path)) {
+        DialogSetFocusTo(dlg, field);
+        return;
+    }
+    if (last.empty()) {   // "name/" for a folder that is not there
+        PathMissing(dlg, s, path);
+        DialogSetFocusTo(dlg, field);
+        return;
+    }
+    const std::string chosen = CommdlgAddDefaultExtension(path, s->ofn->lpstrDefExt);
+    // The questions belong to the dialog, above it.
+    OPENFILENAME asked = *s->ofn;
+    asked.hwndOwner = dlg;
+    if (!CommdlgAcceptFileName(&asked, chosen, s->saving)) {
+        if (IsWindow(field))
+            DialogSetFocusTo(dlg, field);
+        return;
+    }
+    const DWORD error = CommdlgStoreFileName(s->ofn, Win16ProgramFileName(chosen.c_str()));
+    CommdlgSetError(error);
+    if (!error) {
+        if (!s->filters.empty())
+            s->ofn->nFilterIndex = static_cast<DWORD>(SendDlgItemMessage(dlg, IDC_FD_TYPES, CB_GETCURSEL, 0, 0) + 1);
+        *s->result = TRUE;
+    }
+    EndDialog(dlg, error ? IDABORT : IDOK);
+}
+
+BOOL FileDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_INITDIALOG: {
+        auto* s = reinterpret_cast<FILESTATE*>(lParam);
+        States()[dlg] = s;
+        SetWindowText(dlg, TitleFor(s->ofn, s->saving).c_str());
+        HWND types = GetDlgItem(dlg, IDC_FD_TYPES);
+        for (const auto& filter : s->filters)
+            SendMessage(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filter.first.c_str()));
+        SendMessage(types, CB_SETCURSEL, static_cast<WPARAM>(s->filter), 0);
+        FillLists(dlg, s);
+        SetDlgItemText(dlg, IDC_FD_NAME, DisplayName(s->name.empty() ? s->pattern : s->name).c_str());
+        return TRUE;   // the File Name field first, its text selected
+    }
+    case WM_COMMAND: {
+        FILESTATE* s = StateOf(dlg);
+        if (!s)
+            return FALSE;
+        const WORD code = HIWORD(lParam);
+        switch (static_cast<INT16>(wParam)) {
+        case IDOK:
+            // Enter in the folders opens the one chosen there.
+            if (GetFocus() == GetDlgItem(dlg, IDC_FD_FOLDERS))
+                OpenSelectedFolder(dlg, s);
+            else
+                TakeField(dlg, s);
+            return TRUE;
+        case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
+        case IDC_FD_FILES: {
+            if (code != LBN_SELCHANGE && code != LBN_DBLCLK)
+                return FALSE;
+            const LRESULT at = SendDlgItemMessage(dlg, IDC_FD_FILES, LB_GETCURSEL, 0, 0);
+            if (at < 0 || at >= static_cast<LRESULT>(s->files.size()))
+                return TRUE;
+            SetDlgItemText(dlg, IDC_FD_NAME, DisplayName(s->files[static_cast<size_t>(at)]).c_str());
+            if (code == LBN_DBLCLK)
+                TakeField(dlg, s);
+            return TRUE;
+        }
+        case IDC_FD_FOLDERS:
+            if (code == LBN_DBLCLK)
+                OpenSelectedFolder(dlg, s);
+            return TRUE;
+        case IDC_FD_TYPES: {
+            const LRESULT at = SendDlgItemMessage(dlg, IDC_FD_TYPES, CB_GETCURSEL, 0, 0);
+            if (code != CBN_SELCHANGE || at < 0 || at >= static_cast<LRESULT>(s->filters.size()))
+                return TRUE;
+            s->filter = static_cast<INT16>(at);
+            s->pattern = Win16HostFileName(s->filters[static_cast<size_t>(at)].second.c_str());
+            FillLists(dlg, s);
+            ShowInField(dlg, DisplayName(s->pattern));
+            return TRUE;
+        }
+        default: return FALSE;
+        }
+    }
+    case WM_NCDESTROY: States().erase(dlg); return FALSE;
+    default: return FALSE;
+    }
+}
+
+#define LABEL (SS_LEFT)
+#define LIST (LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP)
+
+const DLGITEMRESOURCE fileItems[] = {
+    {6, 6, 90, 9, -1, LABEL, "STATIC", "File &Name:"},
+    {6, 16, 90, 12, IDC_FD_NAME, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, "EDIT", ""},
+    {6, 32, 90, 68, IDC_FD_FILES, LIST, "LISTBOX", ""},
+    {110, 6, 92, 9, -1, LABEL, "STATIC", "&Directories:"},
+    {110, 18, 92, 9, IDC_FD_PATH, SS_LEFTNOWORDWRAP | SS_NOPREFIX, "STATIC", ""},
+    {110, 32, 92, 68, IDC_FD_FOLDERS, LIST, "LISTBOX", ""},
+    {6, 104, 90, 9, -1, LABEL, "STATIC", "List Files of &Type:"},
+    {6, 114, 90, 60, IDC_FD_TYPES, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, "COMBOBOX", ""},
+    {208, 6, 50, 14, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, "BUTTON", "OK"},
+    {208, 24, 50, 14, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, "BUTTON", "Cancel"},
+};
+
+const DLGRESOURCE fileDialog = {
+    nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 13, 54, 264, 134, "Open", 8, "Helv",
+    fileItems, static_cast<INT16>(std::size(fileItems)),
+};
+
+// Where the dialog opens: the caller's folder (else the current one), the filter it names, and
+// the name in lpstrFile; a pattern there is the first filter, a folder in front of it the
+// folder to show.
+void PrepareState(FILESTATE* s, OPENFILENAME* ofn, bool saving, BOOL* result)
+{
+    s->ofn = ofn;
+    s->saving = saving;
+    s->result = result;
+    *result = FALSE;
+    s->filters = CommdlgParseFilter(ofn->lpstrFilter);
+    DWORD index = ofn->nFilterIndex == 0 ? 1 : ofn->nFilterIndex;
+    if (index > s->filters.size())
+        index = 1;
+    s->filter = static_cast<INT16>(index - 1);
+    s->pattern = s->filters.empty() ? "*" : Win16HostFileName(s->filters[index - 1].second.c_str());
+
+    s->folder = CurrentFolder();
+    if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir) {
+        const std::string initial = Resolve(s->folder, Win16HostFileName(ofn->lpstrInitialDir));
+        if (IsFolder(initial))
+            s->folder = initial;
+    }
+    s->folder = WithoutTrailingSlash(s->folder);
+
+    std::string name = Win16HostFileName(ofn->lpstrFile);
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) {
+        const std::string folder = Resolve(s->folder, name.substr(0, slash + 1));
+        if (IsFolder(folder)) {
+            s->folder = WithoutTrailingSlash(folder);
+            name = name.substr(slash + 1);
+        }
+    }
+    if (HasWildcard(name)) {
+        s->pattern = name;
+        name.clear();
+    }
+    s->name = name;
+}
+
 BOOL RunFileDialog(OPENFILENAME* ofn, bool saving)
 {
     CommdlgSetError(0);
@@ -213,7 +573,6 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool saving)
         return FALSE;
     }
 
-    auto filters = CommdlgParseFilter(ofn->lpstrFilter);
     std::string initialName = ofn->lpstrFile;
     std::string chosen;
     DWORD filterIndex = ofn->nFilterIndex;
@@ -238,38 +597,12 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool saving)
             return FALSE;
         filterIndex = record.nFilterIndex;
     } else {
-        QString dir = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? QFile::decodeName(ofn->lpstrInitialDir)
-                                                                    : QDir::currentPath();
-        QFileDialog dialog(CommdlgOwnerWidget(ofn->hwndOwner), Win16ToUnicode(TitleFor(ofn, saving).c_str()), dir);
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);   // asked below, after the extension
-        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-        dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode((ofn->Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        QStringList nameFilters;
-        for (const auto& [description, patterns] : filters)
-            nameFilters << Win16ToUnicode(description.c_str()) + QStringLiteral(" (") +
-                               QString::fromStdString(CommdlgCaseFreePattern(patterns)) + QStringLiteral(")");
-        if (!nameFilters.isEmpty()) {
-            dialog.setNameFilters(nameFilters);
-            DWORD index = filterIndex == 0 ? 1 : filterIndex;
-            if (index <= static_cast<DWORD>(nameFilters.size()))
-                dialog.selectNameFilter(nameFilters[static_cast<int>(index - 1)]);
-        }
-        if (!initialName.empty() && !HasWildcard(initialName))
-            dialog.selectFile(QFile::decodeName(initialName.c_str()));
-
-        for (;;) {
-            if (CommdlgRunModal(dialog, ofn->hwndOwner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-                return FALSE;
-            chosen = CommdlgAddDefaultExtension(QFile::encodeName(dialog.selectedFiles().first()).toStdString(),
-                                                ofn->lpstrDefExt);
-            if (CommdlgAcceptFileName(ofn, chosen, saving))
-                break;
-            dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(chosen)));
-        }
-        int index = nameFilters.indexOf(dialog.selectedNameFilter());
-        filterIndex = index >= 0 ? static_cast<DWORD>(index + 1) : filterIndex;
+        // The dialog checks and stores the name itself, as it closes.
+        FILESTATE state;
+        BOOL result = FALSE;
+        PrepareState(&state, ofn, saving, &result);
+        CommdlgRunDialog(&fileDialog, ofn->hwndOwner, FileDlgProc, reinterpret_cast<LPARAM>(&state));
+        return result;
     }
 
     DWORD error = CommdlgStoreFileName(ofn, chosen);
@@ -282,6 +615,15 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool saving)
 }
 
 }  // namespace
+
+HWND CommdlgCreateFileDialog(OPENFILENAME* ofn, bool saving, BOOL* result)
+{
+    static FILESTATE state;   // one at a time, for tests
+    state = FILESTATE();
+    CommdlgSetError(0);
+    PrepareState(&state, ofn, saving, result);
+    return CreateDialogIndirectParam(0, &fileDialog, ofn->hwndOwner, FileDlgProc, reinterpret_cast<LPARAM>(&state));
+}
 
 BOOL GetOpenFileName(OPENFILENAME* ofn)
 {

@@ -1,5 +1,6 @@
 // Conformance of the file dialogs: the filter, default extension and name rules as plain
-// routines, and GetOpenFileName/GetSaveFileName with their flags through the responder.
+// routines, GetOpenFileName/GetSaveFileName with their flags through the responder, and the
+// dialog itself driven by clicks and keys over a folder of its own.
 #include "win16/commdlg/commdlg_internal.h"
 #include "win16/win16test.h"
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -249,4 +252,354 @@ TEST_F(FileDialogs, FilterIndexComesBackFromTheAnswer)
     ASSERT_TRUE(GetSaveFileName(&ofn));
     EXPECT_EQ(ofn.nFilterIndex, 2u);
     EXPECT_EQ(std::string(file), dir + "notes.txt");
+}
+
+// ---- The dialog itself ----
+
+namespace {
+
+// A folder as a person keeps one: names in either case, files of other types, a hidden file,
+// and subfolders, one with names the program's character set has and has not.
+class FileDialogWindow : public FileDialogs {
+public:   // the cases' steps use the helpers
+    void SetUp() override
+    {
+        FileDialogs::SetUp();   // quote.pel
+        for (const char* name : {"alpha.PEL", "Beta.pel", "Zulu.PEL", "notes.TXT", "readme.txt", "report.doc",
+                                 "quote.pel.bak", ".hidden.PEL"})
+            std::ofstream(dir + name) << "x";
+        fs::create_directory(dir + "Sub");
+        fs::create_directory(dir + "archive");
+        std::ofstream(dir + "Sub/inner.PEL") << "x";
+        std::ofstream(dir + "archive/caf\xc3\xa9.PEL") << "x";            // é: a program name too
+        std::ofstream(dir + "archive/\xe6\x97\xa5\xe6\x9c\xac.PEL") << "x";   // 日本: the host's only
+    }
+    void TearDown() override
+    {
+        if (dlg && IsWindow(dlg))
+            DestroyWindow(dlg);
+        FileDialogs::TearDown();
+    }
+
+    void Open(bool saving = false)
+    {
+        dlg = CommdlgCreateFileDialog(&ofn, saving, &result);
+        ASSERT_TRUE(dlg);
+        ShowWindow(dlg, SW_SHOWNORMAL);
+    }
+
+    std::vector<std::string> Items(INT16 id) const
+    {
+        std::vector<std::string> items;
+        const LRESULT n = SendDlgItemMessage(dlg, id, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            char text[128] = "";
+            SendDlgItemMessage(dlg, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            items.push_back(text);
+        }
+        return items;
+    }
+
+    std::string Text(INT16 id) const
+    {
+        char text[256] = "";
+        GetDlgItemText(dlg, id, text, sizeof text);
+        return text;
+    }
+
+    // A click (or a double click) with the mouse on the item of a list that shows this text.
+    void ClickItem(INT16 id, const char* text, bool twice = false)
+    {
+        HWND list = GetDlgItem(dlg, id);
+        const LRESULT at =
+            SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+        ASSERT_GE(at, 0) << text;
+        RECT r;
+        SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&r));
+        const LPARAM point = MAKELPARAM(r.left + 2, (r.top + r.bottom) / 2);
+        SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessage(list, WM_LBUTTONUP, 0, point);
+        if (twice && IsWindow(list)) {
+            SendMessage(list, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+            SendMessage(list, WM_LBUTTONUP, 0, point);
+        }
+    }
+
+    // Alt and a letter: the control it names gets the keyboard.
+    void AltKey(char c)
+    {
+        MSG m{};
+        m.hwnd = GetFocus();
+        m.message = WM_SYSCHAR;
+        m.wParam = static_cast<WPARAM>(c);
+        IsDialogMessage(dlg, &m);
+    }
+
+    // Characters typed where the keyboard is, then Enter.
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            SendMessage(GetFocus(), WM_CHAR, static_cast<BYTE>(c), 1);
+        Win16TestPressEnter(dlg);
+    }
+
+    HWND dlg = 0;
+    BOOL result = FALSE;
+};
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(FileDialogWindow, OpensOnTheCallersFolderPatternAndTitle)
+{
+    struct {
+        const char* what;
+        const char* title;
+        bool saving;
+        const char* initialName;
+        const char* caption;
+        const char* field;
+        Names files;
+    } const cases[] = {
+        {"the filter's pattern", "File Open", false, "*.PEL", "File Open", "*.PEL",
+         {"alpha.PEL", "Beta.pel", "quote.pel", "Zulu.PEL"}},
+        {"a pattern of the caller's", nullptr, false, "*.t?t", "Open", "*.t?t", {"notes.TXT", "readme.txt"}},
+        {"a name", nullptr, true, "mine.PEL", "Save As", "mine.PEL",
+         {"alpha.PEL", "Beta.pel", "quote.pel", "Zulu.PEL"}},
+        {"a folder in front of a pattern", "", false, "Sub/*.*", "Open", "*.*", {"inner.PEL"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::strcpy(file, c.initialName);
+        ofn.lpstrTitle = c.title;
+        Open(c.saving);
+        char caption[32] = "";
+        GetWindowText(dlg, caption, sizeof caption);
+        EXPECT_STREQ(caption, c.caption);
+        EXPECT_EQ(Text(IDC_FD_NAME), c.field);
+        EXPECT_EQ(Items(IDC_FD_FILES), c.files);
+        // The keyboard starts in the File Name field with all of it selected.
+        HWND field = GetDlgItem(dlg, IDC_FD_NAME);
+        EXPECT_EQ(GetFocus(), field);
+        const LRESULT sel = SendMessage(field, EM_GETSEL, 0, 0);
+        EXPECT_EQ(LOWORD(sel), 0);
+        EXPECT_EQ(HIWORD(sel), std::strlen(c.field));
+        DestroyWindow(dlg);
+    }
+    // Folders before anything else: [..], then the subfolders by name, case aside.
+    std::strcpy(file, "*.PEL");
+    Open();
+    EXPECT_EQ(Items(IDC_FD_FOLDERS), (Names{"[..]", "[archive]", "[Sub]"}));
+    const std::string path = Text(IDC_FD_PATH);
+    EXPECT_EQ(fs::path(dir).parent_path().filename().string(), path.substr(path.rfind('/') + 1));
+    char types[32] = "";
+    GetDlgItemText(dlg, IDC_FD_TYPES, types, sizeof types);
+    EXPECT_STREQ(types, "Pelm Quote (*.PEL)");
+}
+
+TEST_F(FileDialogWindow, TheListFollowsTheTypeAndTypedPatterns)
+{
+    Open();
+    struct {
+        const char* what;
+        std::function<void()> act;
+        const char* field;
+        Names files;
+    } const steps[] = {
+        {"the second type",
+         [&] {
+             SendDlgItemMessage(dlg, IDC_FD_TYPES, CB_SETCURSEL, 1, 0);
+             SendMessage(dlg, WM_COMMAND, IDC_FD_TYPES, MAKELPARAM(GetDlgItem(dlg, IDC_FD_TYPES), CBN_SELCHANGE));
+         },
+         "*.txt;*.DOC", {"notes.TXT", "readme.txt", "report.doc"}},
+        {"a typed pattern", [&] { Type("q*"); }, "q*", {"quote.pel", "quote.pel.bak"}},
+        {"a pattern that matches nothing", [&] { Type("*.xyz"); }, "*.xyz", {}},
+        {"a pattern in another folder", [&] { Type(dir + "Sub/*.pel"); }, "*.pel", {"inner.PEL"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_TRUE(IsWindowVisible(dlg));
+        EXPECT_EQ(Text(IDC_FD_NAME), s.field);
+        EXPECT_EQ(Items(IDC_FD_FILES), s.files);
+    }
+    EXPECT_FALSE(result);
+}
+
+TEST_F(FileDialogWindow, FoldersOpenByDoubleClickEnterAndTypedPath)
+{
+    Open();
+    ClickItem(IDC_FD_FOLDERS, "[Sub]");   // one click only chooses it
+    EXPECT_EQ(Items(IDC_FD_FILES).size(), 4u);
+    ClickItem(IDC_FD_FOLDERS, "[Sub]", true);
+    EXPECT_EQ(Items(IDC_FD_FILES), Names{"inner.PEL"});
+    EXPECT_EQ(Items(IDC_FD_FOLDERS), Names{"[..]"});
+    EXPECT_EQ(Text(IDC_FD_PATH).substr(Text(IDC_FD_PATH).size() - 4), "/Sub");
+    EXPECT_EQ(Text(IDC_FD_NAME), "*.PEL");
+
+    // Enter in the folders opens the one chosen there: [..] back up.
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_FD_FOLDERS));
+    SendDlgItemMessage(dlg, IDC_FD_FOLDERS, LB_SETCURSEL, 0, 0);
+    Win16TestPressEnter(dlg);
+    EXPECT_EQ(Items(IDC_FD_FOLDERS), (Names{"[..]", "[archive]", "[Sub]"}));
+
+    // A folder typed, relative or absolute, is shown; the root has no [..].
+    AltKey('n');
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_FD_NAME));
+    Type("archive");
+    EXPECT_EQ(Items(IDC_FD_FILES).size(), 2u);
+    EXPECT_EQ(Text(IDC_FD_NAME), "*.PEL");
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_FD_NAME));
+    Type("/");
+    EXPECT_EQ(Text(IDC_FD_PATH), "/");
+    ASSERT_FALSE(Items(IDC_FD_FOLDERS).empty());
+    EXPECT_NE(Items(IDC_FD_FOLDERS).front(), "[..]");
+    Type(dir + "Sub/");
+    EXPECT_EQ(Items(IDC_FD_FILES), Names{"inner.PEL"});
+    EXPECT_FALSE(result);
+}
+
+TEST_F(FileDialogWindow, ALongPathShowsItsEnd)
+{
+    const std::string deep = dir + "a folder with a long name/another folder with a long name/last";
+    fs::create_directories(deep);
+    ofn.lpstrInitialDir = deep.c_str();
+    Open();
+    const std::string shown = Text(IDC_FD_PATH);
+    EXPECT_EQ(shown.rfind(".../", 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 5), "/last");
+    RECT rc;
+    GetClientRect(GetDlgItem(dlg, IDC_FD_PATH), &rc);
+    HDC hdc = GetDC(dlg);
+    SelectObject(hdc, static_cast<HFONT>(SendMessage(dlg, WM_GETFONT, 0, 0)));
+    EXPECT_LE(LOWORD(GetTextExtent(hdc, shown.c_str(), static_cast<INT16>(shown.size()))), rc.right);
+    ReleaseDC(dlg, hdc);
+}
+
+TEST_F(FileDialogWindow, ChoosingANameStoresItWithItsParts)
+{
+    struct {
+        const char* what;
+        bool saving;
+        DWORD flags;
+        std::function<void(FileDialogWindow*)> act;
+        std::vector<INT16> answers;   // the message boxes asked, answered so
+        std::string expected;         // "" when the dialog stays open
+    } const cases[] = {
+        {"a click in the list, then OK", false, OFN_FILEMUSTEXIST,
+         [](FileDialogWindow* t) {
+             t->ClickItem(IDC_FD_FILES, "Beta.pel");
+             EXPECT_EQ(t->Text(IDC_FD_NAME), "Beta.pel");
+             Win16TestClickControl(t->dlg, IDOK);
+         },
+         {}, "Beta.pel"},
+        {"a double click", false, OFN_FILEMUSTEXIST,
+         [](FileDialogWindow* t) { t->ClickItem(IDC_FD_FILES, "Zulu.PEL", true); }, {}, "Zulu.PEL"},
+        {"Enter in the list", false, OFN_FILEMUSTEXIST,
+         [](FileDialogWindow* t) {
+             t->ClickItem(IDC_FD_FILES, "alpha.PEL");
+             SendDlgItemMessage(t->dlg, IDC_FD_FILES, WM_KEYDOWN, VK_DOWN, 0);
+             Win16TestPressEnter(t->dlg);
+         },
+         {}, "Beta.pel"},
+        {"a full path typed over the pattern", true, OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+         [this](FileDialogWindow* t) { t->Type(dir + "Sub/new"); }, {}, "Sub/new.PEL"},
+        {"a relative path with ..", false, OFN_FILEMUSTEXIST,
+         [](FileDialogWindow* t) { t->Type("archive/../Sub/inner.PEL"); }, {}, "Sub/inner.PEL"},
+        {"a missing file to open: the dialog stays", false, OFN_FILEMUSTEXIST,
+         [](FileDialogWindow* t) { t->Type("missing"); }, {IDOK}, ""},
+        {"a missing folder to save in", true, OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+         [](FileDialogWindow* t) { t->Type("nodir/new.PEL"); }, {IDOK}, ""},
+        {"overwrite: no", true, OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+         [](FileDialogWindow* t) { t->Type("alpha"); }, {IDNO}, ""},
+        {"overwrite: no, then yes", true, OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+         [](FileDialogWindow* t) {
+             t->Type("alpha");
+             EXPECT_EQ(GetFocus(), GetDlgItem(t->dlg, IDC_FD_NAME));   // back to the name, to change it
+             Win16TestPressEnter(t->dlg);
+         },
+         {IDNO, IDYES}, "alpha.PEL"},
+        {"a name in the program's characters", false, OFN_FILEMUSTEXIST,
+         [](FileDialogWindow* t) {
+             t->Type("archive");
+             t->ClickItem(IDC_FD_FILES, "caf\xe9.PEL", true);
+         },
+         {}, "archive/caf\xe9.PEL"},
+        {"a name only the host can spell: its own bytes", false, OFN_FILEMUSTEXIST,
+         [](FileDialogWindow* t) {
+             t->Type("archive");
+             t->ClickItem(IDC_FD_FILES, "??.PEL");
+             Win16TestPressEnter(t->dlg);
+         },
+         {}, "archive/\xe6\x97\xa5\xe6\x9c\xac.PEL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win16TestClearRecords();
+        std::strcpy(file, "*.PEL");
+        ofn.Flags = OFN_HIDEREADONLY | c.flags;
+        ofn.nFilterIndex = 1;
+        for (INT16 answer : c.answers)
+            Win16TestAnswerMessageBox(answer);
+        Open(c.saving);
+        c.act(this);
+        ASSERT_EQ(Win16TestMessageBoxes().size(), c.answers.size());
+        if (!c.answers.empty()) {
+            EXPECT_EQ(Win16TestMessageBoxes()[0].owner, dlg);   // above the dialog
+        }
+        if (c.expected.empty()) {
+            EXPECT_FALSE(result);
+            EXPECT_TRUE(IsWindowVisible(dlg));
+            EXPECT_STREQ(file, "*.PEL");
+        } else {
+            EXPECT_TRUE(result);
+            EXPECT_FALSE(IsWindowVisible(dlg));
+            EXPECT_EQ(std::string(file), dir + c.expected);
+            EXPECT_EQ(std::string(file + ofn.nFileOffset), fs::path(c.expected).filename().string());
+            EXPECT_EQ("." + std::string(file + ofn.nFileExtension), fs::path(c.expected).extension().string());
+            EXPECT_EQ(CommDlgExtendedError(), 0u);
+        }
+        DestroyWindow(dlg);
+    }
+}
+
+TEST_F(FileDialogWindow, TheTypeChosenComesBackAsTheFilterIndex)
+{
+    Open(true);
+    SendDlgItemMessage(dlg, IDC_FD_TYPES, CB_SETCURSEL, 1, 0);
+    SendMessage(dlg, WM_COMMAND, IDC_FD_TYPES, MAKELPARAM(GetDlgItem(dlg, IDC_FD_TYPES), CBN_SELCHANGE));
+    ClickItem(IDC_FD_FILES, "readme.txt", true);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(ofn.nFilterIndex, 2u);
+    EXPECT_EQ(std::string(file), dir + "readme.txt");
+    EXPECT_STREQ(title, "readme.txt");
+}
+
+TEST_F(FileDialogWindow, EscapeAndFailureLeaveTheCallersName)
+{
+    Open();
+    Type("Sub");
+    AltKey('d');
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_FD_FOLDERS));
+    AltKey('n');
+    SendMessage(GetFocus(), WM_CHAR, 'x', 1);
+    Win16TestPressEscape(dlg);
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(IsWindowVisible(dlg));
+    EXPECT_STREQ(file, "*.PEL");
+    EXPECT_EQ(ofn.nFilterIndex, 1u);
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    DestroyWindow(dlg);
+
+    // A name longer than the caller's buffer ends the dialog with the size it needs.
+    ofn.nMaxFile = 10;
+    Open();
+    ClickItem(IDC_FD_FILES, "alpha.PEL", true);
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(IsWindowVisible(dlg));
+    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+    WORD needed;
+    std::memcpy(&needed, file, sizeof needed);
+    EXPECT_EQ(needed, dir.size() + 10);
 }
