@@ -13,7 +13,7 @@ namespace {
 
 using i128 = __int128;
 
-bool shortcuts = true;   // plain fills and one-to-one copies skip the general loop
+bool shortcuts = true;   // plain fills, one-to-one copies and solid rows skip the general loop
 
 long long FloorDiv(i128 num, i128 den)
 {
@@ -30,6 +30,19 @@ long long FloorDiv(i128 num, i128 den)
 long long CeilDiv(i128 num, i128 den)
 {
     return -FloorDiv(-num, den);
+}
+
+// Step i's minor offset on a line of amaj major and amin minor steps: i * amin / amaj rounded,
+// halves towards the start. In 64 bits when the product cannot overflow (every line on a
+// 16-bit surface), the same quotient through the wide division otherwise.
+long long MinorOffset(long long i, long long amin, long long amaj)
+{
+    constexpr long long kSmall = 1ll << 30;
+    if (!shortcuts || amaj >= kSmall || amin >= kSmall || i >= kSmall)
+        return CeilDiv(i128(2) * i * amin - amaj, i128(2) * amaj);
+    const long long num = 2 * i * amin - amaj, den = 2 * amaj;   // den > 0
+    const long long q = num / den;
+    return q + ((num % den != 0) && num > 0 ? 1 : 0);
 }
 
 // Binary raster operations: bit (P * 2 + D) of rop - 1 gives the result for pen bit P and
@@ -588,17 +601,39 @@ private:
             iMax = std::min<long long>(steps - 1, major0 - lo);
         }
         long long amaj = xMajor ? adx : ady, amin = xMajor ? ady : adx;
+        if (iMin > iMax)
+            return;
+        uchar* const bits = image->bits();   // detached once, not for every pixel
+        const qsizetype stride = image->bytesPerLine();
+        auto put = [&](long long x, long long y, QRgb colour) {
+            QRgb& px = reinterpret_cast<QRgb*>(bits + stride * y)[x];
+            px = rop2 == R2_COPYPEN ? colour : Rop2(rop2, colour, px);
+        };
+        // A solid line along a row: one span.
+        if (shortcuts && amin == 0 && !dashes.count && xMajor) {
+            if (a.y < bounds.top() || a.y > bounds.bottom())
+                return;
+            long long x0 = a.x + sx * iMin, x1 = a.x + sx * iMax;
+            if (x0 > x1)
+                std::swap(x0, x1);
+            QRgb* row = reinterpret_cast<QRgb*>(bits + stride * a.y);
+            if (rop2 == R2_COPYPEN)
+                std::fill(row + x0, row + x1 + 1, pen.colour);
+            else
+                for (long long x = x0; x <= x1; ++x)
+                    row[x] = Rop2(rop2, pen.colour, row[x]);
+            return;
+        }
         for (long long i = iMin; i <= iMax; ++i) {
-            // minor offset: i * amin / amaj rounded, halves towards the start
-            long long m = CeilDiv(i128(2) * i * amin - amaj, i128(2) * amaj);
+            const long long m = amin ? MinorOffset(i, amin, amaj) : 0;
             long long x = xMajor ? a.x + sx * i : a.x + sx * m;
             long long y = xMajor ? a.y + sy * m : a.y + sy * i;
             if (x < bounds.left() || x > bounds.right() || y < bounds.top() || y > bounds.bottom())
                 continue;
             if (DashOn(dashes, i))
-                Plot(x, y, pen.colour, rop2);
+                put(x, y, pen.colour);
             else if (opaqueGaps)
-                Plot(x, y, bk, rop2);
+                put(x, y, bk);
         }
     }
 

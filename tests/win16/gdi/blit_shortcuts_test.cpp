@@ -1,5 +1,6 @@
-// The raster device's short cuts (plain fills, one-to-one copies) give every pixel exactly as
-// the general pixel-by-pixel blit gives it: each case is drawn both ways onto the same noise.
+// The raster device's short cuts (plain fills, one-to-one copies, solid rows and the narrow
+// arithmetic of lines) give every pixel exactly as the general pixel-by-pixel path gives it:
+// each case is drawn both ways onto the same noise.
 #include "gdi_fixture.h"
 
 #include <random>
@@ -141,6 +142,68 @@ TEST_P(BlitShortcutsTest, TheCaseDraws)
     const bool drawsNothing = name == "null brush draws nothing" || name == "outside the clip";
     EXPECT_EQ(Draw(true) == Noise(61, 47, 1), drawsNothing);
 }
+
+// Lines: drawn from (x0, y0) to (x1, y1) with the pen, onto noise, through a clip.
+struct LineCase {
+    const char* name;
+    INT16 x0, y0, x1, y1;
+    int style;     // pen style
+    int rop2;
+    QRect clip;
+    bool draws = true;
+};
+
+const LineCase kLines[] = {
+    {"row rightwards", 3, 10, 57, 10, PS_SOLID, R2_COPYPEN, kWhole},
+    {"row leftwards", 57, 11, 3, 11, PS_SOLID, R2_COPYPEN, kWhole},
+    {"row through the clip", -20, 20, 90, 20, PS_SOLID, R2_COPYPEN, {10, 5, 20, 30}},
+    {"row above the clip", 0, 2, 60, 2, PS_SOLID, R2_COPYPEN, {0, 5, 61, 40}, false},
+    {"row xor", 2, 30, 50, 30, PS_SOLID, R2_XORPEN, kWhole},
+    {"row dotted", 2, 31, 50, 31, PS_DOT, R2_COPYPEN, kWhole},
+    {"column", 30, 2, 30, 45, PS_SOLID, R2_COPYPEN, kWhole},
+    {"column upwards, clipped", 31, 45, 31, -9, PS_SOLID, R2_COPYPEN, {0, 10, 61, 20}},
+    {"shallow", 1, 1, 59, 17, PS_SOLID, R2_COPYPEN, kWhole},
+    {"steep backwards", 50, 46, 41, 0, PS_SOLID, R2_NOT, kWhole},
+    {"diagonal dashed", 0, 0, 46, 46, PS_DASH, R2_COPYPEN, kWhole},
+    {"long, entering the clip part-way", -30000, -10000, 30000, 10000, PS_SOLID, R2_COPYPEN, kWhole},
+};
+
+class LineShortcutsTest : public GdiTest, public ::testing::WithParamInterface<LineCase> {
+protected:
+    QImage Draw(bool shortcuts)
+    {
+        const LineCase& c = GetParam();
+        QImage target = Noise(61, 47, 3);
+        const HDC dc = GdiCreateSurfaceDC(&target, QPoint(0, 0), c.clip);
+        const HPEN pen = CreatePen(c.style, 1, RGB(220, 30, 60));
+        const HGDIOBJ old = SelectObject(dc, pen);
+        SetROP2(dc, c.rop2);
+        SetBkMode(dc, TRANSPARENT);
+        Win16TestRasterShortcuts(shortcuts);
+        MoveTo(dc, c.x0, c.y0);
+        LineTo(dc, c.x1, c.y1);
+        Win16TestRasterShortcuts(TRUE);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        GdiDeleteSurfaceDC(dc);
+        return target;
+    }
+};
+
+TEST_P(LineShortcutsTest, SamePixelsAsTheGeneralLine)
+{
+    const QImage general = Draw(false);
+    EXPECT_EQ(Draw(true), general);
+    EXPECT_EQ(general != Noise(61, 47, 3), GetParam().draws) << "the table is not idle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineShortcutsTest, ::testing::ValuesIn(kLines),
+                         [](const ::testing::TestParamInfo<LineCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlitShortcutsTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<BlitCase>& info) {
