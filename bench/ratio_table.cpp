@@ -1,12 +1,12 @@
 // Gathers the comparisons of the benchmark programs' JSON output into one table on standard
 // output and into a JSON list of rows {"operation", "ours", "reference", "ratio"} (times in
-// ms), so that the figures can be compared from run to run.
+// ms, or MB where "unit" says so), so that the figures can be compared from run to run.
 //
 //   ratio_table OUT.json IN.json...
 //
 // A benchmark takes part when its label names a comparison and it has the counters ours_ns,
 // reference_ns and ratio; a label "a|b" names two, the second with second_reference_ns and
-// second_ratio.
+// second_ratio; a second comparison of memory has ours_kb and second_reference_kb instead.
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,7 +19,8 @@ namespace {
 
 struct Row {
     QString operation;
-    double ours = 0, reference = 0, ratio = 0;   // ms, ms, ours / reference
+    double ours = 0, reference = 0, ratio = 0;   // in the unit, ours / reference
+    QString unit = "ms";
     double oursMBs = 0, referenceMBs = 0;        // throughput, 0 when it does not apply
 };
 
@@ -52,8 +53,14 @@ int main(int argc, char** argv)
                 const QString prefix = k == 0 ? "" : "second_";
                 Row row;
                 row.operation = labels[k];
-                row.ours = b.value("ours_ns").toDouble() / 1e6;
-                row.reference = b.value(prefix + "reference_ns").toDouble() / 1e6;
+                if (k == 1 && b.contains("ours_kb")) {
+                    row.unit = "MB";
+                    row.ours = b.value("ours_kb").toDouble() / 1024;
+                    row.reference = b.value("second_reference_kb").toDouble() / 1024;
+                } else {
+                    row.ours = b.value("ours_ns").toDouble() / 1e6;
+                    row.reference = b.value(prefix + "reference_ns").toDouble() / 1e6;
+                }
                 row.ratio = b.value(prefix + "ratio").toDouble();
                 row.oursMBs = b.value("ours_MB_per_s").toDouble();
                 row.referenceMBs = b.value(prefix + "reference_MB_per_s").toDouble();
@@ -66,14 +73,14 @@ int main(int argc, char** argv)
     int width = 9;
     for (const Row& row : rows)
         width = std::max(width, int(row.operation.size()));
-    printf("%-*s %12s %12s %7s %14s %14s\n", width, "operation", "ours ms", "reference ms", "ratio", "ours",
+    printf("%-*s %12s %12s %7s %14s %14s\n", width, "operation", "ours", "reference", "ratio", "ours",
            "reference");
     for (const Row& row : rows) {
-        printf("%-*s %12s %12s %7.2f %14s %14s\n", width, qPrintable(row.operation), qPrintable(Ms(row.ours)),
-               qPrintable(Ms(row.reference)), row.ratio, qPrintable(Throughput(row.oursMBs)),
+        printf("%-*s %12s %12s %7.2f %14s %14s\n", width, qPrintable(row.operation),
+               qPrintable(Ms(row.ours) + ' ' + row.unit), qPrintable(Ms(row.reference) + ' ' + row.unit), row.ratio, qPrintable(Throughput(row.oursMBs)),
                qPrintable(Throughput(row.referenceMBs)));
         out.append(QJsonObject{{"operation", row.operation}, {"ours", row.ours}, {"reference", row.reference},
-                               {"ratio", row.ratio}});
+                               {"ratio", row.ratio}, {"unit", row.unit}});
     }
     QFile json(QString::fromLocal8Bit(argv[1]));
     if (!json.open(QIODevice::WriteOnly) || json.write(QJsonDocument(out).toJson()) < 0) {
