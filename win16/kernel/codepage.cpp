@@ -217,8 +217,9 @@ bool KernelEqualNoCase(const char* a, const char* b)
 {
     if (!a || !b)
         return a == b;
+    const auto& upper = T().upper;   // settings lookups compare many names: the table once
     for (; *a && *b; ++a, ++b)
-        if (KernelUpper(static_cast<unsigned char>(*a)) != KernelUpper(static_cast<unsigned char>(*b)))
+        if (upper[static_cast<unsigned char>(*a)] != upper[static_cast<unsigned char>(*b)])
             return false;
     return *a == *b;
 }

@@ -91,6 +91,9 @@ struct OpenedFile {
     long long pos = 0;
     std::vector<char> buffer;   // the read-ahead: bytes [bufferStart, bufferStart + size)
     long long bufferStart = 0;
+    // A file opened for reading keeps the size it had then for seeks from its end, until this
+    // program writes to it (-1: ask the file system).
+    long long knownSize = -1;
 };
 
 std::map<HFILE, OpenedFile> files;
@@ -161,6 +164,8 @@ HFILE Open(const char* path, int flags, mode_t mode, int* err)
     f.fd = fd;
     f.dev = st.st_dev;
     f.ino = st.st_ino;
+    if ((flags & O_ACCMODE) == O_RDONLY)
+        f.knownSize = st.st_size;
     files.emplace(h, std::move(f));
     return h;
 }
@@ -178,8 +183,10 @@ int AccessFlags(UINT mode)
 void Invalidate(const OpenedFile& changed)
 {
     for (auto& [h, f] : files)
-        if (f.dev == changed.dev && f.ino == changed.ino)
+        if (f.dev == changed.dev && f.ino == changed.ino) {
             f.buffer.clear();
+            f.knownSize = -1;
+        }
 }
 
 void QualifiedName(const char* name, char* out, size_t size)
@@ -352,6 +359,10 @@ LONG _llseek(HFILE h, LONG offset, INT16 origin)
     case 0: base = 0; break;
     case 1: base = f->pos; break;
     case 2: {
+        if (f->knownSize >= 0) {
+            base = f->knownSize;
+            break;
+        }
         struct stat st {};
         if (fstat(f->fd, &st) != 0)
             return -1;

@@ -443,6 +443,28 @@ TEST_F(FilesTest, WriteSeamFillsTheDisk)
 
 // _lcopy: from each handle's position, both move on, fewer at the end of the source, reads
 // through either handle coherent; one write of the seam per call.
+// A reader's end is the file's size when it was opened, unless this program wrote to the file
+// since: then the end moves with what was written, through any handle, copies included.
+TEST_F(FilesTest, AReadersEndFollowsThisProgramsWrites)
+{
+    WriteFile(Path("f"), "aaaaaaaaaa");
+    WriteFile(Path("src"), "0123");
+    const HFILE reader = _lopen(Path("f").c_str(), READ);
+    EXPECT_EQ(_llseek(reader, 0, 2), 10);
+    const HFILE writer = _lopen(Path("f").c_str(), WRITE);
+    EXPECT_EQ(_llseek(writer, 0, 2), 10);
+    EXPECT_EQ(Write(writer, "CC"), 2u);
+    EXPECT_EQ(_llseek(reader, 0, 2), 12) << "after a write";
+    const HFILE src = _lopen(Path("src").c_str(), READ);
+    EXPECT_EQ(_lcopy(src, writer, 4), 4);
+    EXPECT_EQ(_llseek(reader, -1, 2), 15) << "after a copy into it";
+    EXPECT_EQ(Read(reader, 10), "3");
+    const HFILE second = _lopen(Path("f").c_str(), READ);
+    EXPECT_EQ(_llseek(second, 0, 2), 16);
+    for (HFILE h : {reader, writer, src, second})
+        _lclose(h);
+}
+
 TEST_F(FilesTest, CopyBetweenHandles)
 {
     struct Case {
