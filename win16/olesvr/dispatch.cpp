@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMetaType>
 #include <QDBusVirtualObject>
 
 #include <algorithm>
@@ -23,13 +24,10 @@ public:
             return false;
         message.setDelayedReply(true);
         // Whatever thread the bus hands it in, the call runs when the program pumps its loop.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [message] { Arrived(message); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                  [message] { OleSvrArrived(message, message.service()); }, Qt::QueuedConnection);
         return true;
     }
-
-private:
-    static void Arrived(const QDBusMessage& m);
 };
 
 ServerObject* serverObject = nullptr;
@@ -37,7 +35,7 @@ ServerObject* serverObject = nullptr;
 void Answer(const QDBusMessage& m, OLESTATUS status, QVariantList more = {})
 {
     more.prepend(uint(status));
-    QDBusConnection::sessionBus().send(m.createReply(more));
+    OleSvrSend(m.createReply(more));
 }
 
 struct Call {
@@ -120,6 +118,20 @@ OLESTATUS MakeDoc(int how, const QVariantList& a, QVariantList* out)
 #define NEEDS(table, entry)    \
     if (!(table)->entry)       \
         return OLESTATUS(OLE_ERROR_GENERIC);
+
+// The call's argument types: as they came over the wire, or, for a call that never crossed a
+// bus, as its values are.
+QString Signature(const QDBusMessage& m)
+{
+    if (!m.signature().isEmpty() || m.arguments().isEmpty())
+        return m.signature();
+    QString sig;
+    for (const QVariant& v : m.arguments()) {
+        const char* t = QDBusMetaType::typeToSignature(v.metaType());
+        sig += QLatin1String(t ? t : "?");
+    }
+    return sig;
+}
 
 const std::vector<Call>& Calls()
 {
@@ -292,19 +304,22 @@ const std::vector<Call>& Calls()
     return calls;
 }
 
-void ServerObject::Arrived(const QDBusMessage& m)
+}  // namespace
+
+void OleSvrArrived(const QDBusMessage& m, const QString& sender)
 {
     OleSvrWakeProgram();
+    if (m.type() != QDBusMessage::MethodCallMessage)
+        return;
     if (m.interface() != QLatin1String(WIN16_OLE_INTERFACE)) {
-        QDBusConnection::sessionBus().send(
-            m.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("no such interface")));
+        OleSvrSend(m.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("no such interface")));
         return;
     }
     if (m.member() == QLatin1String("Attach")) {
-        Answer(m, OleSvrAttach(m.service()));
+        Answer(m, OleSvrAttach(sender));
         return;
     }
-    if (!OleSvrIsOwner(m.service())) {
+    if (!OleSvrIsOwner(sender)) {
         // Nobody attached yet: out of order; someone else attached: the server is taken.
         Answer(m, !OleSvrServer() ? OLE_ERROR_NOT_OPEN : OleSvrHasOwner() ? OLE_BUSY : OLE_ERROR_PROTOCOL);
         return;
@@ -317,14 +332,12 @@ void ServerObject::Arrived(const QDBusMessage& m)
     OleSvrHandle(m);
 }
 
-}  // namespace
-
 void OleSvrHandle(const QDBusMessage& m)
 {
     for (const Call& c : Calls()) {
         if (m.member() != QLatin1String(c.member))
             continue;
-        if (m.signature() != QLatin1String(c.signature)) {
+        if (Signature(m) != QLatin1String(c.signature)) {
             Answer(m, OLE_ERROR_PROTOCOL, c.failed);
             return;
         }
@@ -337,7 +350,7 @@ void OleSvrHandle(const QDBusMessage& m)
         Answer(m, st, st == OLE_OK ? out : c.failed);
         return;
     }
-    QDBusConnection::sessionBus().send(m.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no such call")));
+    OleSvrSend(m.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no such call")));
 }
 
 bool OleSvrListen(const QString& busName)

@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 // How the client asks for a document.
@@ -32,9 +33,21 @@ int OleSvrMaxSmallBlock();
 // program waits in returns and the program sees what its callbacks changed.
 void OleSvrWakeProgram();
 
+// The attached client has left the bus: everything it held is released and its queued
+// calls are dropped.
+void OleSvrClientLeft(const QString& name);
+// Every answer and message to the client leaves through here: to the sink when one is set,
+// else on the bus when the server listens there, else nowhere. A program without a bus (its
+// tests, the fuzzer) takes the answers with a sink.
+void OleSvrSend(const QDBusMessage& m);
+void OleSvrSetSink(std::function<void(const QDBusMessage&)> sink);
+
 // dispatch.cpp: claims the bus name and takes calls; carries out one call and answers it.
 bool OleSvrListen(const QString& busName);
 void OleSvrHandle(const QDBusMessage& m);
+// One call as it arrives from `sender`: Attach, the owner check and the queue while blocked,
+// then the call itself. The bus delivers every call through it.
+void OleSvrArrived(const QDBusMessage& m, const QString& sender);
 
 // data.cpp: an object's data as bytes for the bus (Native and other blocks as they are, the
 // metafile picture as a placeable WMF with its extents, the bitmap as PNG), and back.

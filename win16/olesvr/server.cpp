@@ -56,6 +56,7 @@ struct Server {
     OLESERVER* server = nullptr;
     bool launched = false;       // started by a client for it alone
     QString busName;
+    bool onBus = false;          // listening on the session bus: answers go there
     QString owner;               // the attached client's unique bus name
     QDBusServiceWatcher* watcher = nullptr;
     bool blocked = false;
@@ -70,6 +71,7 @@ struct Server {
 };
 
 Server g;
+std::function<void(const QDBusMessage&)> sink;
 DWORD nextHandle = 1;
 const size_t kMaxQueued = 256;
 const int kMaxSmallBlock = 64 * 1024;   // commands, palettes, target devices
@@ -109,7 +111,7 @@ void SendToClient(const char* member, const QVariantList& args)
                                                     QStringLiteral(WIN16_OLE_INTERFACE), QString::fromLatin1(member));
     m.setArguments(args);
     m.setAutoStartService(false);
-    Bus().send(m);   // one-way: the server never waits for its client
+    OleSvrSend(m);   // one-way: the server never waits for its client
 }
 
 void SendData(SvrObject* o)
@@ -268,6 +270,14 @@ void CallServerExit()
         g.server->lpvtbl->Exit(g.server);
 }
 
+void AnswerQueued(OLESTATUS status)
+{
+    std::deque<QDBusMessage> queued;
+    queued.swap(g.queue);
+    for (const QDBusMessage& m : queued)
+        OleSvrSend(m.createReply(QVariantList{uint(status)}));
+}
+
 // The client detached or left the bus: everything it held is released and closed.
 void ClientGone()
 {
@@ -313,13 +323,12 @@ OLESTATUS OleSvrAttach(const QString& sender)
     if (!g.owner.isEmpty())
         return sender == g.owner ? OLE_OK : OLE_BUSY;
     g.owner = sender;
+    if (!g.onBus || sink)
+        return OLE_OK;   // no bus to watch: the caller reports a client that left
     g.watcher = new QDBusServiceWatcher(sender, Bus(), QDBusServiceWatcher::WatchForUnregistration,
                                         QCoreApplication::instance());
     QObject::connect(g.watcher, &QDBusServiceWatcher::serviceUnregistered, QCoreApplication::instance(),
-                     [](const QString& name) {
-                         if (name == g.owner)
-                             ClientGone();
-                     }, Qt::QueuedConnection);
+                     [](const QString& name) { OleSvrClientLeft(name); }, Qt::QueuedConnection);
     // It may have left before the watch began.
     if (!Bus().interface()->isServiceRegistered(sender).value())
         QTimer::singleShot(0, QCoreApplication::instance(), ClientGone);
@@ -327,6 +336,22 @@ OLESTATUS OleSvrAttach(const QString& sender)
 }
 
 void OleSvrDetach() { ClientGone(); }
+
+void OleSvrClientLeft(const QString& name)
+{
+    if (!name.isEmpty() && name == g.owner)
+        ClientGone();
+}
+
+void OleSvrSend(const QDBusMessage& m)
+{
+    if (sink)
+        sink(m);
+    else if (g.onBus)
+        Bus().send(m);
+}
+
+void OleSvrSetSink(std::function<void(const QDBusMessage&)> s) { sink = std::move(s); }
 
 OLESTATUS OleSvrMakeDoc(int how, const std::string& cls, const std::string& name, const std::string& tmpl,
                         DWORD* lhOut)
@@ -473,8 +498,10 @@ OLESTATUS OleRegisterServer(LPCSTR className, OLESERVER* server, LHSERVER* lhSer
         tag = QStringLiteral("p") + QString::number(getpid());
     if (BusAvailable() && Bus().isConnected()) {
         QString name = Win16OleBusName(className, tag);
-        if (OleSvrListen(name))
+        if (OleSvrListen(name)) {
             g.busName = name;
+            g.onBus = true;
+        }
     }
     *lhServer = g.lh;
     return OLE_OK;
@@ -497,9 +524,7 @@ OLESTATUS OleRevokeServer(LHSERVER lhServer)
             RevokeDoc(d);
     StopListening();
     // Queued calls are answered: the server is gone.
-    for (const QDBusMessage& m : g.queue)
-        Bus().send(m.createReply(QVariantList{uint(OLE_ERROR_NOT_OPEN)}));
-    g.queue.clear();
+    AnswerQueued(OLE_ERROR_NOT_OPEN);
     g.blocked = false;
     g.owner.clear();
     if (g.pendingReleases) {
