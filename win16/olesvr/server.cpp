@@ -289,6 +289,8 @@ void ClientGone()
         g.watcher->deleteLater();
         g.watcher = nullptr;
     }
+    // Its calls still queued are not carried out for whoever attaches next.
+    AnswerQueued(OLE_ERROR_NOT_OPEN);
     for (auto& [h, o] : g.objects)
         ReleaseObject(o.get(), false);
     std::vector<DWORD> used;

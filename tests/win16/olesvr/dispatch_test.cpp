@@ -110,6 +110,25 @@ protected:
 
 }  // namespace
 
+TEST_F(DispatchTest, QueuedCallsOfAClientThatLeftAreNotCarriedOutForTheNext)
+{
+    ASSERT_EQ(Call(first, "Attach").value(0).toUInt(), uint(OLE_OK));
+    ASSERT_EQ(OleBlockServer(lh), OLE_OK);
+    EXPECT_EQ(Call(first, "Create", {QString("DispatchClass"), QString("left behind")}), QVariantList{}) << "queued";
+
+    OleSvrClientLeft(first);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers.back().value(0).toUInt(), uint(OLE_ERROR_NOT_OPEN)) << "the queued call is answered";
+    ASSERT_EQ(Call(second, "Attach").value(0).toUInt(), uint(OLE_OK));
+    BOOL more = TRUE;
+    EXPECT_EQ(OleUnblockServer(lh, &more), OLE_OK);
+    EXPECT_FALSE(more);
+
+    // The second client starts with a server that holds no document of the first.
+    EXPECT_EQ(Call(second, "Create", {QString("DispatchClass"), QString("mine")}).value(0).toUInt(), uint(OLE_OK));
+    EXPECT_EQ(calls, (std::vector<std::string>{"ServerRelease", "Create mine"}));
+}
+
 TEST_F(DispatchTest, EveryCallIsAnsweredOnceWithAStatusFirst)
 {
     struct Case {
