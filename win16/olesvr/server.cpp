@@ -78,6 +78,34 @@ const int kMaxSmallBlock = 64 * 1024;   // commands, palettes, target devices
 
 QDBusConnection Bus() { return QDBusConnection::sessionBus(); }
 
+// Work for the program's message loop: a system timer of the layer, so that it runs in every
+// loop the program pumps (its own, or one it waits for a release in), also where Qt's events
+// are not pumped.
+std::vector<std::function<void()>> later;
+UINT laterTimer = 0;
+
+void RunLater(HWND, UINT, UINT id, DWORD)
+{
+    KillTimer(0, id);
+    laterTimer = 0;
+    std::vector<std::function<void()>> due;
+    due.swap(later);
+    for (auto& f : due)
+        f();
+}
+
+void Later(std::function<void()> f)
+{
+    later.push_back(std::move(f));
+    if (!laterTimer)
+        laterTimer = SetTimer(0, 0, 0, RunLater);
+    if (!laterTimer)   // no timer left: Qt's loop runs it
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            if (!laterTimer)
+                RunLater(0, 0, 0, 0);
+        });
+}
+
 bool BusAvailable()
 {
     if (Win16InTestMode() || !QCoreApplication::instance())
@@ -162,7 +190,7 @@ INT16 ForwardCallBack(OLECLIENT* client, OLE_NOTIFICATION n, OLEOBJECT*)
         o->changedPending = true;
         if (!g.flushScheduled) {
             g.flushScheduled = true;
-            QTimer::singleShot(0, QCoreApplication::instance(), FlushChanges);
+            Later(FlushChanges);
         }
         break;
     case OLE_SAVED:
@@ -244,7 +272,7 @@ OLESTATUS RevokeDoc(SvrDoc* d)
     // A client held the document: its release comes from the message loop, which the
     // program waits in; it never depends on the client answering.
     g.pendingReleases++;
-    QTimer::singleShot(0, QCoreApplication::instance(), [lh] {
+    Later([lh] {
         FinishDocRelease(lh, true);
         OleSvrWakeProgram();
     });
@@ -486,6 +514,8 @@ OLESTATUS OleRegisterServer(LPCSTR className, OLESERVER* server, LHSERVER* lhSer
     if (g.registered && !g.revoked && !Win16InTestMode())
         return OLE_ERROR_CLASS;
     g = Server{};
+    later.clear();      // a fresh start in tests: the layer forgot its timers
+    laterTimer = 0;
     g.registered = true;
     g.lh = nextHandle++;
     g.className = className;

@@ -129,6 +129,25 @@ TEST_F(DispatchTest, QueuedCallsOfAClientThatLeftAreNotCarriedOutForTheNext)
     EXPECT_EQ(calls, (std::vector<std::string>{"ServerRelease", "Create mine"}));
 }
 
+TEST_F(DispatchTest, ReleasesOwedToTheServerComeFromTheLayersMessageLoop)
+{
+    ASSERT_EQ(Call(first, "Attach").value(0).toUInt(), uint(OLE_OK));
+    uint d = Call(first, "Create", {QString("DispatchClass"), QString("doc")}).value(1).toUInt();
+    ASSERT_EQ(Call(first, "DocGetObject", {d, QString()}).value(0).toUInt(), uint(OLE_OK));
+
+    ASSERT_EQ(OleRevokeServer(lh), OLE_WAIT_FOR_RELEASE);
+    EXPECT_EQ(calls.back(), "ObjRelease");
+    // A program waiting for the release pumps only its own loop, never Qt's directly.
+    QElapsedTimer clock;
+    clock.start();
+    while (calls.back() != "ServerRelease" && clock.elapsed() < 5000) {
+        MSG msg;
+        if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"Create doc", "GetObject", "ObjRelease", "DocRelease", "ServerRelease"}));
+}
+
 TEST_F(DispatchTest, EveryCallIsAnsweredOnceWithAStatusFirst)
 {
     struct Case {
