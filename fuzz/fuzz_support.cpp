@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,20 @@ void StartFuzzedPelm(bool withWindows)
         Win16TestPump();
     }
     SettleFuzzedPelm();
+}
+
+bool RestartFuzzedPelm(const char* commandLine)
+{
+    Win16TestReset();
+    const HINSTANCE hInstance = Win16RegisterModule(&ModuleResources, (FuzzProgramDir() + "pelm").c_str());
+    ResetProgramState();
+    Win16TestSetScreenSize(1024, 768);
+    static char line[512];
+    std::snprintf(line, sizeof line, "%s", commandLine);
+    const bool started = StartApplication(hInstance, 0, line, SW_HIDE);
+    Win16TestPump();
+    Win16TestClearRecords();
+    return started;
 }
 
 void SettleFuzzedPelm()

@@ -12,6 +12,9 @@
 // Starts Qt and the layer, registers the program and, when `withWindows`, creates its windows
 // as a start would. Call once, from LLVMFuzzerInitialize.
 void StartFuzzedPelm(bool withWindows);
+// Ends every window and record of the running program and starts it again, hidden, with this
+// command line; false when the start failed.
+bool RestartFuzzedPelm(const char* commandLine);
 // Back to the state after the start: no message boxes recorded, no write fault armed,
 // nothing queued.
 void SettleFuzzedPelm();

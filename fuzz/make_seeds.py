@@ -124,3 +124,44 @@ put("clipboard", "wmf", bytes([0, 2]) + placeable + shapes)
 put("clipboard", "private", bytes([0, 5]) + document("Pasted words - Someone"))
 put("clipboard", "private_short", bytes([0, 5]) + document("Pasted")[:100])
 put("clipboard", "two", bytes([1, 0]) + struct.pack("<H", 5) + b"Hello" + bytes([5]) + document("Both - Here"))
+
+
+# The embedding server's bus: how the program starts, then steps. A call is a byte under 200,
+# the member's number, how it is made (bit 0: other argument types; bits 6-7 set: from a
+# stranger), then its arguments: a handle is a byte picking one handed out before, a name a
+# choice byte (0 the class, 7 a format by number, 8 a text ended by a zero), a block a choice
+# byte (0 a whole document) and a byte of damage, a number a byte picking a value.
+ATTACH, DETACH, CREATE, DOCCLOSE, DOCSETDIMENSIONS, DOCGETOBJECT = 0, 1, 2, 8, 10, 11
+OBJDOVERB, OBJGETDATA, OBJSETDATA, OBJENUMFORMATS, OBJSETBOUNDS = 16, 17, 18, 21, 20
+DOC, OBJ = bytes([0]), bytes([1])
+BLOCK, UNBLOCK, LEAVE = 200, 210, 225
+
+
+def call(member, *args, how=0):
+    return bytes([0, member, how]) + b"".join(args)
+
+
+def text(s):
+    return bytes([8]) + s.encode("latin-1") + b"\0"
+
+
+def fmt(n):
+    return bytes([7, n])
+
+
+created = call(ATTACH) + call(CREATE, bytes([0]), text("Pelm Quote 1")) + call(DOCGETOBJECT, DOC, text(""))
+put("bus", "example", bytes([0]) + created + call(OBJSETDATA, OBJ, fmt(0), bytes([0, 0])) +
+    b"".join(call(OBJGETDATA, OBJ, fmt(n)) for n in range(7)) + call(OBJENUMFORMATS, OBJ) +
+    call(OBJDOVERB, OBJ, bytes([201]), bytes([1, 0])) + call(DOCCLOSE, DOC) + call(DETACH))
+put("bus", "out_of_order", bytes([0]) + call(DOCGETOBJECT, DOC, text("")) + call(CREATE, bytes([0]), text("x")) +
+    created + call(ATTACH, how=0xC0) + call(CREATE, bytes([0]), text("again")) + call(OBJGETDATA, OBJ, fmt(0), how=0xC0))
+# Other argument types: their count, each type by number (u i s b ay as d x o v), then the values.
+put("bus", "wrong_types", bytes([1]) + call(ATTACH) + call(CREATE, bytes([2, 0, 2]), DOC, text("x"), how=1) +
+    call(OBJSETDATA, bytes([3, 0, 2, 2]), OBJ, fmt(0), text("Native"), how=1) +
+    call(DOCSETDIMENSIONS, bytes([5, 0, 6, 7, 8, 9]), DOC, bytes([1, 2]), how=1) + call(DETACH, bytes([1, 5, 0]), how=1))
+put("bus", "absurd", bytes([0]) + created + call(DOCSETDIMENSIONS, DOC, bytes([0, 0, 9, 4])) +
+    call(DOCSETDIMENSIONS, DOC, bytes([7, 7, 6, 6])) + call(OBJSETBOUNDS, OBJ, bytes([10, 0, 11, 1])) +
+    call(OBJSETDATA, OBJ, fmt(0), bytes([0, 3, 0x10, 0x00, 0x41])) + call(OBJSETDATA, OBJ, fmt(3), bytes([2, 1, 30, 0])) +
+    call(OBJSETDATA, OBJ, fmt(4), bytes([1, 2, 20, 0, 0x7F])))
+put("bus", "blocked", bytes([2]) + call(ATTACH) + bytes([BLOCK]) + call(CREATE, bytes([0]), text("q")) +
+    call(DOCGETOBJECT, DOC, text("")) + bytes([UNBLOCK, LEAVE]) + call(ATTACH, how=0xC0) + bytes([UNBLOCK]))

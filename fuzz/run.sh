@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-replay}
 seconds=${2:-${FUZZ_SECONDS:-60}}
-targets=${FUZZ_TARGETS:-"settings quotefile merge document text metafile clipboard"}
+targets=${FUZZ_TARGETS:-"settings quotefile merge document text metafile clipboard bus"}
 bin=build-asan/fuzz
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
