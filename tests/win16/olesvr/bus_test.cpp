@@ -6,9 +6,12 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QFile>
 #include <QDBusReply>
 #include <QProcess>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -150,4 +153,99 @@ TEST_F(OleBusTest, SecondClientMayAttachOnceTheFirstHasDetached)
     EXPECT_EQ(Status(first, "Detach"), uint(OLE_OK));
     ASSERT_TRUE(WaitForExit(pid_));
     EXPECT_NE(Status(second, "Attach"), uint(OLE_OK));
+}
+
+// A blocked server keeps the calls that arrive and carries them out one at a time as the
+// program unblocks it; each is answered then, in the order it came.
+TEST_F(OleBusTest, BlockedServerAnswersQueuedCallsInOrderOnceUnblocked)
+{
+    QDBusConnection first = Connect("first");
+    ASSERT_EQ(Status(first, "Attach"), uint(OLE_OK));
+    uint doc = Handle(first, "Create", {QString("FakeClass"), QString("doc")});
+    uint obj = Handle(first, "DocGetObject", {doc, QString()});
+    ASSERT_EQ(Status(first, "DocExecute", {doc, QByteArray("[block]")}), uint(OLE_OK));
+    ASSERT_TRUE(WaitForLog("Block 0"));
+
+    struct Queued {
+        const char* member;
+        QVariantList args;
+    } queued[] = {
+        {"DocSetHostNames", {doc, QString("client"), QString("object")}},
+        {"ObjSetBounds", {obj, 0, 0, 10, 20}},
+        {"DocSetDimensions", {doc, 0, 0, 5000, 2000}},
+    };
+    std::vector<QDBusPendingCall> pending;
+    std::vector<int> answered;
+    for (const Queued& q : queued) {
+        QDBusMessage m = QDBusMessage::createMethodCall(name_, QStringLiteral(WIN16_OLE_SERVER_PATH),
+                                                        QStringLiteral(WIN16_OLE_INTERFACE), QString::fromLatin1(q.member));
+        m.setArguments(q.args);
+        pending.push_back(first.asyncCall(m, 10000));
+        auto* watcher = new QDBusPendingCallWatcher(pending.back());
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [&answered, i = int(pending.size()) - 1](auto* w) {
+            answered.push_back(i);
+            w->deleteLater();
+        });
+    }
+    // Nothing is carried out or answered while the server stays blocked.
+    Pump([] { return false; }, 300);
+    EXPECT_TRUE(answered.empty());
+    EXPECT_EQ(Log().filter("SetHostNames"), QStringList());
+
+    QFile(QString::fromStdString(logPath_ + ".unblock")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Pump([&] { return answered.size() == 3; }));
+    EXPECT_EQ(answered, (std::vector<int>{0, 1, 2}));
+    for (QDBusPendingCall& p : pending)
+        EXPECT_EQ(p.reply().arguments().value(0).toUInt(), uint(OLE_OK));
+    // One call per unblock, and the last one says the queue is empty.
+    EXPECT_EQ(LogFrom("Block 0"), (QStringList{"Block 0", "SetHostNames client|object", "Unblock 0 1",
+                                               "SetBounds 0 0 10 20", "Unblock 0 1", "SetDocDimensions 0 0 5000 2000",
+                                               "Unblock 0 0"}));
+    // Unblocked, calls are carried out at once again.
+    EXPECT_EQ(Status(first, "ObjSetBounds", {obj, 1, 1, 5, 5}), uint(OLE_OK));
+    EXPECT_TRUE(Log().contains("SetBounds 1 1 5 5"));
+}
+
+// The queue of a blocked server is bounded: past it, calls are refused at once and the ones
+// it kept are still carried out.
+TEST_F(OleBusTest, BlockedServerWithAFullQueueRefusesFurtherCalls)
+{
+    QDBusConnection first = Connect("first");
+    ASSERT_EQ(Status(first, "Attach"), uint(OLE_OK));
+    uint doc = Handle(first, "Create", {QString("FakeClass"), QString("doc")});
+    uint obj = Handle(first, "DocGetObject", {doc, QString()});
+    ASSERT_EQ(Status(first, "DocExecute", {doc, QByteArray("[block]")}), uint(OLE_OK));
+    ASSERT_TRUE(WaitForLog("Block 0"));
+
+    const int kept = 256;
+    std::vector<QDBusPendingCall> pending;
+    for (int i = 0; i < kept; i++) {
+        QDBusMessage m = QDBusMessage::createMethodCall(name_, QStringLiteral(WIN16_OLE_SERVER_PATH),
+                                                        QStringLiteral(WIN16_OLE_INTERFACE), QStringLiteral("ObjSetBounds"));
+        m.setArguments({obj, 0, 0, i + 1, 1});
+        pending.push_back(first.asyncCall(m, 20000));
+    }
+    EXPECT_EQ(Status(first, "ObjQueryProtocol", {obj, QString("StdFileEditing")}), uint(OLE_BUSY));
+    EXPECT_EQ(Status(first, "DocSave", {doc}), uint(OLE_BUSY));
+    EXPECT_TRUE(std::none_of(pending.begin(), pending.end(), [](QDBusPendingCall& p) { return p.isFinished(); }));
+
+    QFile(QString::fromStdString(logPath_ + ".unblock")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Pump([&] { return std::all_of(pending.begin(), pending.end(), [](QDBusPendingCall& p) { return p.isFinished(); }); }, 20000));
+    for (QDBusPendingCall& p : pending)
+        EXPECT_EQ(p.reply().arguments().value(0).toUInt(), uint(OLE_OK));
+    EXPECT_EQ(Log().filter("SetBounds").size(), kept);
+    EXPECT_FALSE(Log().contains("DocSave")) << "a refused call is never carried out";
+    EXPECT_EQ(Log().filter("Unblock").last(), "Unblock 0 0");
+}
+
+TEST_F(OleBusTest, BlockingWithAnotherHandleIsRefusedAndBlocksNothing)
+{
+    QDBusConnection first = Connect("first");
+    ASSERT_EQ(Status(first, "Attach"), uint(OLE_OK));
+    uint doc = Handle(first, "Create", {QString("FakeClass"), QString("doc")});
+    ASSERT_EQ(Status(first, "DocExecute", {doc, QByteArray("[badhandles]")}), uint(OLE_OK));
+    // Block with a foreign and a null handle, unblock with a foreign one and without a flag.
+    EXPECT_TRUE(Log().contains("BadHandles 18 18 18 18")) << Log().join(", ").toStdString();
+    EXPECT_EQ(Status(first, "DocSetDimensions", {doc, 0, 0, 5000, 2000}), uint(OLE_OK));
+    EXPECT_TRUE(Log().contains("SetDocDimensions 0 0 5000 2000"));
 }

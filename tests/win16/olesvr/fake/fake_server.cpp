@@ -241,8 +241,28 @@ OLESTATUS DocSetColorScheme(OLESERVERDOC*, const void*) { return OLE_ERROR_PALET
 bool serverReleased = false;
 Obj* lastObject = nullptr;
 
+// While blocked, the server looks for the file FAKE_OLE_LOG.unblock every tick; once it is
+// there, each tick takes one queued call, as a busy program would between its own work.
+std::string UnblockFile()
+{
+    const char* log = std::getenv("FAKE_OLE_LOG");
+    return std::string(log ? log : "/tmp/fake_ole") + ".unblock";
+}
+void UnblockTick(HWND, UINT, UINT id, DWORD)
+{
+    if (access(UnblockFile().c_str(), F_OK) != 0)
+        return;
+    BOOL more = FALSE;
+    OLESTATUS st = OleUnblockServer(lhServer, &more);
+    Log("Unblock %d %d", st, more);
+    if (!more)
+        KillTimer(0, id);
+}
+
 // "[exit]" closes as the user would with the client still holding the object: tell the
 // client, revoke the server, and wait in the loop for the release.
+// "[block]" blocks the server until the test lets it go (see UnblockTick); "[badhandles]"
+// logs what blocking and unblocking answer for handles that are not the server's.
 // "[rename NAME]" saves the document under another name as Save As does: renamed, then saved.
 OLESTATUS DocExecute(OLESERVERDOC* d, HGLOBAL commands)
 {
@@ -254,6 +274,17 @@ OLESTATUS DocExecute(OLESERVERDOC* d, HGLOBAL commands)
         Log("Rename %s", name.c_str());
         OleRenameServerDoc(reinterpret_cast<Doc*>(d)->lh, name.c_str());
         OleSavedServerDoc(reinterpret_cast<Doc*>(d)->lh);
+        return OLE_OK;
+    }
+    if (command == "[block]") {
+        Log("Block %d", OleBlockServer(lhServer));
+        SetTimer(0, 0, 5, UnblockTick);
+        return OLE_OK;
+    }
+    if (command == "[badhandles]") {
+        BOOL more = TRUE;
+        Log("BadHandles %d %d %d %d", OleBlockServer(lhServer + 1), OleBlockServer(0),
+            OleUnblockServer(lhServer + 1, &more), OleUnblockServer(lhServer, nullptr));
         return OLE_OK;
     }
     bool exit = command == "[exit]";
