@@ -61,6 +61,7 @@ struct Server {
     QDBusServiceWatcher* watcher = nullptr;
     bool blocked = false;
     std::deque<QDBusMessage> queue;
+    qsizetype queuedBytes = 0;   // of the blocks and names the queued calls carry
     bool revoked = false;
     int pendingReleases = 0;     // document releases still to come from the message loop
     bool releaseWhenDone = false;
@@ -74,6 +75,7 @@ Server g;
 std::function<void(const QDBusMessage&)> sink;
 DWORD nextHandle = 1;
 const size_t kMaxQueued = 256;
+const qsizetype kMaxQueuedBytes = 2 * qsizetype(kOleMaxData);   // two data blocks at most
 const int kMaxSmallBlock = 64 * 1024;   // commands, palettes, target devices
 
 QDBusConnection Bus() { return QDBusConnection::sessionBus(); }
@@ -302,6 +304,7 @@ void AnswerQueued(OLESTATUS status)
 {
     std::deque<QDBusMessage> queued;
     queued.swap(g.queue);
+    g.queuedBytes = 0;
     for (const QDBusMessage& m : queued)
         OleSvrSend(m.createReply(QVariantList{uint(status)}));
 }
@@ -494,11 +497,41 @@ OLESERVER* OleSvrServer() { return g.registered && !g.revoked ? g.server : nullp
 
 bool OleSvrBlocked() { return g.blocked; }
 
+namespace {
+
+// What a call holds on to while it waits: its blocks and names. Anything else it may carry
+// is counted by the bus's own bound on a message, not here.
+qsizetype CallBytes(const QDBusMessage& m)
+{
+    qsizetype n = 0;
+    for (const QVariant& v : m.arguments())
+        if (v.metaType().id() == QMetaType::QByteArray)
+            n += v.toByteArray().size();
+        else if (v.metaType().id() == QMetaType::QString)
+            n += v.toString().size() * 2;
+        else if (v.metaType().id() == QMetaType::QStringList)
+            for (const QString& s : v.toStringList())
+                n += s.size() * 2;
+    return n;
+}
+
+QDBusMessage TakeQueued()
+{
+    QDBusMessage m = g.queue.front();
+    g.queue.pop_front();
+    g.queuedBytes -= CallBytes(m);
+    return m;
+}
+
+}  // namespace
+
 bool OleSvrQueue(const QDBusMessage& m)
 {
-    if (g.queue.size() >= kMaxQueued)
+    qsizetype bytes = CallBytes(m);
+    if (g.queue.size() >= kMaxQueued || g.queuedBytes + bytes > kMaxQueuedBytes)
         return false;
     g.queue.push_back(m);
+    g.queuedBytes += bytes;
     return true;
 }
 
@@ -641,11 +674,8 @@ OLESTATUS OleUnblockServer(LHSERVER lhServer, BOOL* request)
 {
     if (!g.registered || lhServer != g.lh || !request)
         return OLE_ERROR_HANDLE;
-    if (!g.queue.empty()) {
-        QDBusMessage m = g.queue.front();
-        g.queue.pop_front();
-        OleSvrHandle(m);
-    }
+    if (!g.queue.empty())
+        OleSvrHandle(TakeQueued());
     *request = !g.queue.empty();
     if (g.queue.empty())
         g.blocked = false;

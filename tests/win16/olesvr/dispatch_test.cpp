@@ -129,6 +129,28 @@ TEST_F(DispatchTest, QueuedCallsOfAClientThatLeftAreNotCarriedOutForTheNext)
     EXPECT_EQ(calls, (std::vector<std::string>{"ServerRelease", "Create mine"}));
 }
 
+// The queue is bounded by what its calls carry too, not only by their number.
+TEST_F(DispatchTest, BlockedServerRefusesCallsPastWhatItsQueueHolds)
+{
+    ASSERT_EQ(Call(first, "Attach").value(0).toUInt(), uint(OLE_OK));
+    ASSERT_EQ(OleBlockServer(lh), OLE_OK);
+    const QByteArray block(kOleMaxData, 'x');
+    EXPECT_EQ(Call(first, "ObjSetData", {7u, QString("Native"), block}), QVariantList{}) << "queued";
+    EXPECT_EQ(Call(first, "ObjSetData", {7u, QString("Native"), block}).value(0).toUInt(), uint(OLE_BUSY));
+    EXPECT_EQ(Call(first, "ObjSetData", {7u, QString("Native"), QByteArray(1000, 'y')}), QVariantList{}) << "queued";
+
+    BOOL more = TRUE;
+    for (int i = 0; i < 3 && more; i++)
+        ASSERT_EQ(OleUnblockServer(lh, &more), OLE_OK);
+    EXPECT_FALSE(more);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[2].value(0).toUInt(), uint(OLE_ERROR_OBJECT)) << "carried out once unblocked";
+    EXPECT_EQ(answers[3].value(0).toUInt(), uint(OLE_ERROR_OBJECT));
+    // Emptied, the queue takes a whole block again.
+    ASSERT_EQ(OleBlockServer(lh), OLE_OK);
+    EXPECT_EQ(Call(first, "ObjSetData", {7u, QString("Native"), block}), QVariantList{}) << "queued";
+}
+
 TEST_F(DispatchTest, ReleasesOwedToTheServerComeFromTheLayersMessageLoop)
 {
     ASSERT_EQ(Call(first, "Attach").value(0).toUInt(), uint(OLE_OK));
