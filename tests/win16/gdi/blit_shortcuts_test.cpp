@@ -143,6 +143,16 @@ TEST_P(BlitShortcutsTest, TheCaseDraws)
     EXPECT_EQ(Draw(true) == Noise(61, 47, 1), drawsNothing);
 }
 
+// A test's name from its case's: letters and digits kept, the rest '_'.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
 // Lines: drawn from (x0, y0) to (x1, y1) with the pen, onto noise, through a clip.
 struct LineCase {
     const char* name;
@@ -198,19 +208,9 @@ TEST_P(LineShortcutsTest, SamePixelsAsTheGeneralLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineShortcutsTest, ::testing::ValuesIn(kLines),
-                         [](const ::testing::TestParamInfo<LineCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseName<LineCase>);
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlitShortcutsTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<BlitCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseName<BlitCase>);
 
 }  // namespace
