@@ -108,13 +108,20 @@ done
 names() {
   for w in $(xdotool search --pid "$pid" --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$w"; done | paste -sd '|'
 }
+# Each key is tried only while its window is still there: an n that follows an Esc which closed
+# a dialog would reach the main window, whose unknown keys open Quick Help again.
+visible() { xdotool search --pid "$pid" --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; }
 close_by_keys() {
+  local key
   for _ in $(seq 20); do
     kill -0 "$pid" 2>/dev/null || return 0
     for w in $(xdotool search --pid "$pid" --onlyvisible --name '.' 2>/dev/null); do
       [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Pelm Help" ] && continue
-      xdotool windowfocus "$w" 2>/dev/null && xdotool key "$@" 2>/dev/null
-      sleep 0.1
+      for key in "$@"; do
+        visible "$w" || break
+        xdotool windowfocus "$w" 2>/dev/null && xdotool key "$key" 2>/dev/null
+        sleep 0.1
+      done
     done
     sleep 0.25
   done
