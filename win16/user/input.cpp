@@ -106,6 +106,15 @@ WORD InputCharForKey(WORD vkey, BYTE shiftState, const QString& text)
     return LayoutChar(vkey, shift, caps);
 }
 
+HWND InputKeyboardTarget()
+{
+    HWND focus = GetFocus();
+    if (!focus)
+        focus = GetActiveWindow();
+    WND* w = WndFromHandle(focus);
+    return w && Enabled(w) && Enabled(WndFromHandle(Win16GetTopLevel(focus))) ? focus : 0;
+}
+
 void InputKey(WORD vkey, bool down, bool autoRepeat, BYTE shiftState, const QString& text)
 {
     HWND focus = GetFocus();

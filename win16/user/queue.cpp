@@ -79,6 +79,11 @@ bool PeekCore(MSG* out, HWND filter, UINT first, UINT last, bool remove)
         return true;
     }
     for (auto it = input.begin(); it != input.end(); ++it) {
+        // A key goes to the window that has the keyboard when it is taken, as typed-ahead keys
+        // did: one typed just before a dialog opened belongs to the dialog, not to its owner.
+        if (it->msg.message >= WM_KEYDOWN && it->msg.message <= WM_SYSCHAR)
+            if (HWND now = InputKeyboardTarget())
+                it->msg.hwnd = now;
         if (!InRange(it->msg.message, first, last) || !ForWindow(it->msg.hwnd, filter))
             continue;
         *out = it->msg;

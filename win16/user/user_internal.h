@@ -194,6 +194,9 @@ void InputChar(WORD ch);                      // a character without a key (inpu
 // window system could not have found it (hidden).
 void InputMouse(HWND topLevel, QPoint windowPoint, UINT button, int kind, WORD keys, HWND given = 0);
 void InputApplyKeyState(const MSG& msg, BYTE shiftState, const QString& text);
+// The window that has the keyboard now (the focus, else the active window), 0 when it or its
+// top-level window is disabled.
+HWND InputKeyboardTarget();
 void InputResetForTests();
 WORD InputCharForKey(WORD vkey, BYTE shiftState, const QString& text);   // 0: none
 bool InputAltWasAlone();                      // Alt went down and up without another key

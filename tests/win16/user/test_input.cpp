@@ -131,6 +131,28 @@ TEST_F(UserTest, KeysGoToTheFocusElseTheActiveWindow)
     EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty());
 }
 
+// Keys typed ahead belong to whichever window has the keyboard when they are taken: typed at
+// the main window just before a dialog took the keyboard and disabled it, they reach the dialog.
+TEST_F(UserTest, TypedAheadKeysGoToTheWindowThatHasTheKeyboardWhenTaken)
+{
+    HWND top = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetFocus(top);
+    Win16TestPump();
+    ClearLog();
+    Win16TestKey(VK_SPACE);
+    Win16TestChar('o');
+    HWND dialog = CreateTop(WS_POPUP | WS_VISIBLE);
+    EnableWindow(top, FALSE);
+    SetActiveWindow(dialog);
+    SetFocus(dialog);
+    Win16TestPump();
+    EXPECT_TRUE(Of(WM_KEYDOWN, top).empty());
+    EXPECT_TRUE(Of(WM_CHAR, top).empty());
+    EXPECT_EQ(Of(WM_KEYDOWN, dialog).size(), 1u);
+    ASSERT_EQ(Of(WM_CHAR, dialog).size(), 2u);   // the space and the 'o'
+    EXPECT_EQ(Of(WM_CHAR, dialog)[1].wParam, 'o');
+}
+
 TEST_F(UserTest, FocusAndActivationMessages)
 {
     HWND a = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
