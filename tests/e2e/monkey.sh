@@ -108,19 +108,22 @@ done
 names() {
   for w in $(xdotool search --pid "$pid" --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$w"; done | paste -sd '|'
 }
-# Each key is tried only while its window is still there: an n that follows an Esc which closed
-# a dialog would reach the main window, whose unknown keys open Quick Help again.
-visible() { xdotool search --pid "$pid" --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; }
+# The keys are tried one at a time, and only until one of them closes a window: an n that
+# follows an Esc which closed a dialog (the owner's keys go to its dialog) would reach the main
+# window, whose unknown keys open Quick Help again.
+windows() { xdotool search --pid "$pid" --onlyvisible --name '.' 2>/dev/null; }
 close_by_keys() {
-  local key
+  local key before
   for _ in $(seq 20); do
     kill -0 "$pid" 2>/dev/null || return 0
-    for w in $(xdotool search --pid "$pid" --onlyvisible --name '.' 2>/dev/null); do
+    for w in $(windows); do
       [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Pelm Help" ] && continue
       for key in "$@"; do
-        visible "$w" || break
+        before=$(windows)
+        grep -qx "$w" <<<"$before" || break
         xdotool windowfocus "$w" 2>/dev/null && xdotool key "$key" 2>/dev/null
-        sleep 0.1
+        sleep 0.15
+        [ "$(windows)" = "$before" ] || break
       done
     done
     sleep 0.25
