@@ -94,7 +94,7 @@ for r in $(seq "$rounds"); do
   xdotool key ctrl+d
   b=$(wait_window "Really Delete Quote?" 50); [ -n "$b" ] || fail "squish: no confirmation"
   focus "$b"; xdotool key y
-  pause 400
+  pause 120
   kill_now
   if ! cmp -s "$quotes/PELM.DAT" "$work/big.dat"; then
     lines_of "$quotes/PELM.DAT" >"$work/now.lines"
