@@ -5,6 +5,7 @@
 // separated by ';':  <a name="options" title="Other Pelm Options; minutes"></a>
 // The keywords make the index that HELP_KEY and HELP_PARTIALKEY search.
 #include "win16/user/menu_internal.h"
+#include "win16/gdi/gdi_internal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -79,14 +79,30 @@ std::vector<HelpKeyword> ReadKeywords(const QString& html)
     return index;
 }
 
+// The viewer in the program's classic look: grey with bevelled buttons in the system font, the
+// text and the lists on white.
+constexpr const char* kClassicViewerStyle =
+    "QWidget#HelpViewer { background: #c0c0c0; }"
+    "QPushButton { background: #c0c0c0; color: #000000; padding: 3px 12px; border-style: solid;"
+    " border-width: 2px; border-color: #ffffff #808080 #808080 #ffffff; }"
+    "QPushButton:pressed { border-color: #808080 #ffffff #ffffff #808080; }"
+    "QPushButton:focus { outline: none; border-color: #000000 #808080 #808080 #000000; }"
+    "QLineEdit, QListWidget, QTextBrowser { background: #ffffff; color: #000000;"
+    " border: 1px solid #808080; selection-background-color: #000080; selection-color: #ffffff; }";
+
 class HelpViewer : public QWidget {
 public:
     explicit HelpViewer(const QString& path) : path_(path)
     {
         setAttribute(Qt::WA_DeleteOnClose);
+        setObjectName(QStringLiteral("HelpViewer"));
+        setAttribute(Qt::WA_StyledBackground, true);
+        setStyleSheet(QString::fromLatin1(kClassicViewerStyle));
         auto* contents = new QPushButton(QStringLiteral("&Contents"));
         auto* search = new QPushButton(QStringLiteral("&Search"));
         auto* back = new QPushButton(QStringLiteral("&Back"));
+        for (QPushButton* b : {contents, search, back})
+            b->setFont(GdiSystemFont());
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(contents);
         buttons->addWidget(search);
@@ -99,6 +115,7 @@ public:
         key_->setClearButtonEnabled(true);
         list_ = new QListWidget;
         auto* show = new QPushButton(QStringLiteral("Show &Topic"));
+        show->setFont(GdiSystemFont());
         auto* panelLayout = new QVBoxLayout(panel_);
         panelLayout->setContentsMargins(0, 0, 0, 0);
         panelLayout->addWidget(new QLabel(QStringLiteral("Type a word, or select one from the list:")));
@@ -294,9 +311,8 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, LPARAM data)
     }
     if (!found) {
         // Reported by the help program itself, as the caller does not check.
-        QMessageBox::warning(nullptr, QStringLiteral("Help"),
-                             QStringLiteral("Cannot find the help file %1.")
-                                 .arg(Win16ToUnicode(helpFile)));
+        const std::string text = std::string("Cannot find the help file ") + helpFile + ".";
+        MessageBox(hwnd, text.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     const QString viewerPath = builtIn ? QString() : path;
