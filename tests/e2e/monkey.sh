@@ -139,11 +139,12 @@ if ! close_by_keys Escape n; then
 fi
 reap
 
-# Every line: an original, an original marked as a comment, or one typed during the run.
+# Every line: an original, an original marked as a comment, or one typed during the run (marked
+# as a comment too when it was deleted again).
 tr -d '\r' <"$work/original.dat" >"$work/original.lines"
 sed 's|^..|//|' "$work/original.lines" >"$work/marked.lines"
 bad=$(tr -d '\r' <"$quotes/PELM.DAT" | grep -v -x -F -f "$work/original.lines" | grep -v -x -F -f "$work/marked.lines" |
-      grep -v -x -E '[a-z ^-]*' | grep -v '^//PELM.ADD added' || true)
+      grep -v -x -E '(//)?[a-z ^-]*' | grep -v '^//PELM.ADD added' || true)
 [ -z "$bad" ] || fail "lines that are neither original, marked nor typed: $(echo "$bad" | head -5)"
 kept=$(tr -d '\r' <"$quotes/PELM.DAT" | grep -c -x -F -f "$work/original.lines")
 marked=$(tr -d '\r' <"$quotes/PELM.DAT" | grep -v -x -F -f "$work/original.lines" | grep -c -x -F -f "$work/marked.lines")
