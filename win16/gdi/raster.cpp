@@ -537,15 +537,6 @@ private:
         return true;
     }
 
-    void Plot(long long x, long long y, QRgb colour, int rop2)
-    {
-        QRect bounds = Bounds();
-        if (x < bounds.left() || x > bounds.right() || y < bounds.top() || y > bounds.bottom())
-            return;
-        QRgb& px = Row(int(y))[x];
-        px = rop2 == R2_COPYPEN ? colour : Rop2(rop2, colour, px);
-    }
-
     // Fills [l, r) x [t, b) with the brush through the binary raster operation.
     void FillRop2(long long l, long long t, long long r, long long b, const BrushInk& brush, int rop2,
                   const QRect* within = nullptr)
