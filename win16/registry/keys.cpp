@@ -107,6 +107,18 @@ HKEY NewHandle(const KeyPath& path)
     return h;
 }
 
+// The key that the handle and subkey name, in the database as the file holds it now.
+LONG ReadKey(HKEY hkey, LPCSTR subKey, RegNode* root, const RegNode** node)
+{
+    KeyPath path;
+    if (const LONG error = FullPath(hkey, subKey, &path))
+        return error;
+    if (const LONG error = RegistryRead(root))
+        return error;
+    *node = Find(root, path);
+    return *node ? ERROR_SUCCESS : ERROR_BADKEY;
+}
+
 void CopyCut(const std::string& text, LPSTR buffer, size_t size)
 {
     const size_t n = std::min(text.size(), size - 1);
@@ -213,15 +225,10 @@ LONG RegQueryValue(HKEY hkey, LPCSTR subKey, LPSTR value, LONG* cbValue)
     return Guarded([&]() -> LONG {
         if (!cbValue || (value && *cbValue <= 0))
             return ERROR_INVALID_PARAMETER;
-        KeyPath path;
-        if (const LONG error = FullPath(hkey, subKey, &path))
-            return error;
         RegNode root;
-        if (const LONG error = RegistryRead(&root))
+        const RegNode* node = nullptr;
+        if (const LONG error = ReadKey(hkey, subKey, &root, &node))
             return error;
-        const RegNode* node = Find(&root, path);
-        if (!node)
-            return ERROR_BADKEY;
         if (!value) {
             *cbValue = static_cast<LONG>(node->value.size() + 1);
             return ERROR_SUCCESS;
@@ -237,15 +244,10 @@ LONG RegEnumKey(HKEY hkey, DWORD index, LPSTR name, DWORD cbName)
     return Guarded([&]() -> LONG {
         if (!name || cbName == 0)
             return ERROR_INVALID_PARAMETER;
-        KeyPath path;
-        if (const LONG error = FullPath(hkey, nullptr, &path))
-            return error;
         RegNode root;
-        if (const LONG error = RegistryRead(&root))
+        const RegNode* node = nullptr;
+        if (const LONG error = ReadKey(hkey, nullptr, &root, &node))
             return error;
-        const RegNode* node = Find(&root, path);
-        if (!node)
-            return ERROR_BADKEY;
         if (index >= node->children.size())
             return ERROR_NO_MORE_ITEMS;
         CopyCut(node->children[index].name, name, cbName);
