@@ -4,6 +4,7 @@
 #include "rendering/rendering.h"
 #include "resources/resources.h"
 #include "win16/win16test.h"
+#include "bench_scene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,35 +24,12 @@ class CopyScene {
 public:
     CopyScene()
     {
-        Win16TestReset();
-        char dir[] = "/tmp/pelmbench.XXXXXX";
-        if (mkdtemp(dir))
-            setenv("PELM_WINDIR", dir, 1);
-        folder = dir;
-        std::string program = folder + "/pelm";
-        HINSTANCE instance = Win16RegisterModule(&ModuleResources, program.c_str());
-        ResetProgramState();
-        appState.hInstance = instance;
-        appState.winVersion[0] = 3;
-        appState.winVersion[1] = 10;
+        HINSTANCE instance = StartBenchInstance(&folder);
         appState.hStrings = LoadFixedStrings(&appState);
         appState.cfPrivate = RegisterClipboardFormat("PelmClass");
         serverState.cfNative = RegisterClipboardFormat("Native");
         serverState.cfOwnerLink = RegisterClipboardFormat("OwnerLink");
         serverState.cfObjectLink = RegisterClipboardFormat("ObjectLink");
-
-        WNDCLASS main = {};
-        main.lpfnWndProc = DefWindowProc;
-        main.hInstance = instance;
-        main.lpszClassName = "PelmBenchMain";
-        RegisterClass(&main);
-        WNDCLASS quote = {};
-        quote.style = CS_HREDRAW | CS_VREDRAW;
-        quote.lpfnWndProc = QuoteWndProc;
-        quote.cbWndExtra = 2;
-        quote.hInstance = instance;
-        quote.lpszClassName = "PelmClient";
-        RegisterClass(&quote);
 
         appState.hwndMain = CreateWindow("PelmBenchMain", "Pelm", WS_OVERLAPPEDWINDOW, 100, 100, 500, 300,
                                          0, 0, instance, nullptr);

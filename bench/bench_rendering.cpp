@@ -2,6 +2,7 @@
 // far below one screen refresh (about 16 ms).
 #include "rendering/rendering.h"
 #include "win16/win16test.h"
+#include "bench_scene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,30 +27,7 @@ class QuoteScene {
 public:
     QuoteScene()
     {
-        Win16TestReset();
-        char dir[] = "/tmp/pelmbench.XXXXXX";
-        if (mkdtemp(dir))
-            setenv("PELM_WINDIR", dir, 1);
-        folder = dir;
-        std::string program = folder + "/pelm";
-        HINSTANCE instance = Win16RegisterModule(&ModuleResources, program.c_str());
-        ResetProgramState();
-        appState.hInstance = instance;
-        appState.winVersion[0] = 3;
-        appState.winVersion[1] = 10;
-
-        WNDCLASS main = {};
-        main.lpfnWndProc = DefWindowProc;
-        main.hInstance = instance;
-        main.lpszClassName = "PelmBenchMain";
-        RegisterClass(&main);
-        WNDCLASS quote = {};
-        quote.style = CS_HREDRAW | CS_VREDRAW;
-        quote.lpfnWndProc = QuoteWndProc;
-        quote.cbWndExtra = 2;
-        quote.hInstance = instance;
-        quote.lpszClassName = "PelmClient";
-        RegisterClass(&quote);
+        HINSTANCE instance = StartBenchInstance(&folder);
 
         appState.hwndMain = CreateWindow("PelmBenchMain", "Pelm", WS_OVERLAPPEDWINDOW, 100, 100, 600, 300,
                                          0, 0, instance, nullptr);
