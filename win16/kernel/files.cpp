@@ -3,6 +3,10 @@
 // Reads are buffered like a C library's (a 4 KB read-ahead per handle); every write goes
 // through the write seam and drops the read-ahead of every handle on the same file, so
 // reads, seeks and writes stay coherent.
+// The last two files opened for reading stay open after their handles are closed, so that a
+// program reading the same file again and again (a pick every few minutes) reopens it with a
+// stat of its name instead of an open, a stat and a close; it is opened afresh whenever the
+// name no longer leads to the same unchanged file.
 #include "win16/kernel/kernel_private.h"
 #include "win16/win16test.h"
 
@@ -94,9 +98,64 @@ struct OpenedFile {
     // A file opened for reading keeps the size it had then for seeks from its end, until this
     // program writes to it (-1: ask the file system).
     long long knownSize = -1;
+    // Opened for reading only and not locked: it may stay open after _lclose.
+    bool keepable = false;
+    std::string host;       // the name it was opened by, on the disk
+    struct timespec changed {};   // its status change time at the open
 };
 
 std::map<HFILE, OpenedFile> files;
+
+// Files closed by the program but still open, the newest first.
+struct KeptFile {
+    std::string host;
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec changed {};
+};
+constexpr size_t kKeptFiles = 2;
+std::vector<KeptFile> kept;
+
+void DropKept(size_t i)
+{
+    close(kept[i].fd);
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+// Whatever is kept under the name goes, so that a removed or replaced file's space is freed.
+void ForgetKept(const std::string& host)
+{
+    for (size_t i = kept.size(); i-- > 0;)
+        if (kept[i].host == host)
+            DropKept(i);
+}
+
+// A kept descriptor for reading the file the name leads to, when that is the same file and
+// neither it nor its permissions changed since it was opened (*st then its status); else -1.
+int TakeKept(const std::string& host, struct stat* st)
+{
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].host != host)
+            continue;
+        const KeptFile k = kept[i];
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+        if (stat(host.c_str(), st) == 0 && st->st_dev == k.dev && st->st_ino == k.ino
+            && st->st_ctim.tv_sec == k.changed.tv_sec && st->st_ctim.tv_nsec == k.changed.tv_nsec)
+            return k.fd;
+        close(k.fd);
+        return -1;
+    }
+    return -1;
+}
+
+void Keep(const OpenedFile& f)
+{
+    ForgetKept(f.host);
+    kept.insert(kept.begin(), KeptFile {f.host, f.fd, f.dev, f.ino, f.changed});
+    while (kept.size() > kKeptFiles)
+        DropKept(kept.size() - 1);
+}
 
 OpenedFile* Find(HFILE h)
 {
@@ -139,18 +198,22 @@ HFILE Open(const char* path, int flags, mode_t mode, int* err)
         return HFILE_ERROR;
     }
     const std::string host = Win16HostFileName(path);
-    int fd = open(host.c_str(), flags | O_CLOEXEC, mode);
-    if (fd < 0 && errno == ENOENT && !(flags & O_CREAT) && KernelSeedProgramFile(host.c_str()))
-        fd = open(host.c_str(), flags | O_CLOEXEC, mode);
-    if (fd < 0) {
-        *err = errno;
-        return HFILE_ERROR;
-    }
+    const bool readOnly = (flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_TRUNC));
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {   // a folder is not a file
-        close(fd);
-        *err = EACCES;
-        return HFILE_ERROR;
+    int fd = readOnly ? TakeKept(host, &st) : -1;
+    if (fd < 0) {
+        fd = open(host.c_str(), flags | O_CLOEXEC, mode);
+        if (fd < 0 && errno == ENOENT && !(flags & O_CREAT) && KernelSeedProgramFile(host.c_str()))
+            fd = open(host.c_str(), flags | O_CLOEXEC, mode);
+        if (fd < 0) {
+            *err = errno;
+            return HFILE_ERROR;
+        }
+        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {   // a folder is not a file
+            close(fd);
+            *err = EACCES;
+            return HFILE_ERROR;
+        }
     }
     HFILE h = kFirstHandle;
     while (files.count(h))
@@ -166,6 +229,11 @@ HFILE Open(const char* path, int flags, mode_t mode, int* err)
     f.ino = st.st_ino;
     if ((flags & O_ACCMODE) == O_RDONLY)
         f.knownSize = st.st_size;
+    if (readOnly) {
+        f.keepable = true;
+        f.host = host;
+        f.changed = st.st_ctim;
+    }
     files.emplace(h, std::move(f));
     return h;
 }
@@ -204,6 +272,11 @@ void QualifiedName(const char* name, char* out, size_t size)
 
 } // namespace
 
+void KernelForgetKeptFile(const std::string& host)
+{
+    ForgetKept(host);
+}
+
 // OF_DELETE and OF_EXIST return 1 on success (no handle stays open); OF_PARSE returns 0
 // and only fills the structure. szPathName receives the name, qualified with the current
 // folder when it is relative.
@@ -225,7 +298,9 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* ofs, UINT style)
         return HFILE_ERROR;
     }
     if (style & OF_DELETE) {
-        if (unlink(Win16HostFileName(name.c_str()).c_str()) != 0) {
+        const std::string host = Win16HostFileName(name.c_str());
+        ForgetKept(host);
+        if (unlink(host.c_str()) != 0) {
             ofs->nErrCode = DosError(errno, name.c_str());
             return HFILE_ERROR;
         }
@@ -267,7 +342,11 @@ HFILE _lclose(HFILE h)
     auto it = files.find(h);
     if (it == files.end())
         return HFILE_ERROR;
-    const int rc = close(it->second.fd);
+    int rc = 0;
+    if (it->second.keepable)
+        Keep(it->second);
+    else
+        rc = close(it->second.fd);
     files.erase(it);
     return rc == 0 ? 0 : HFILE_ERROR;
 }
@@ -385,6 +464,8 @@ void KernelResetFiles()
     for (auto& [h, f] : files)
         close(f.fd);
     files.clear();
+    while (!kept.empty())
+        DropKept(0);
 }
 
 // Up to bytes from the position of one file to the position of another, in the kernel where
@@ -420,8 +501,10 @@ HFILE _lrename(LPCSTR from, LPCSTR to)
 {
     if (!from || !*from || !to || !*to || KernelWriteFaultDue())
         return HFILE_ERROR;
-    const std::string hostTo = Win16HostFileName(to);
-    if (rename(Win16HostFileName(from).c_str(), hostTo.c_str()) != 0)
+    const std::string hostFrom = Win16HostFileName(from), hostTo = Win16HostFileName(to);
+    ForgetKept(hostFrom);
+    ForgetKept(hostTo);
+    if (rename(hostFrom.c_str(), hostTo.c_str()) != 0)
         return HFILE_ERROR;
     std::string folder = hostTo;
     const size_t slash = folder.rfind('/');
@@ -445,6 +528,7 @@ HFILE _lopenlocked(LPCSTR path, INT16 readWrite)
         if (h == HFILE_ERROR)
             return HFILE_ERROR;
         OpenedFile* f = Find(h);
+        f->keepable = false;   // the lock goes with the descriptor
         int rc;
         do
             rc = flock(f->fd, LOCK_EX);

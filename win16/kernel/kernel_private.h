@@ -16,6 +16,9 @@ bool KernelTruncateAt(int fd, long long length);
 long KernelCopyAt(int from, long long fromOffset, int to, long long toOffset, size_t size);
 // For a change that is not a write of bytes (a flush, a rename): true when it is to fail.
 bool KernelWriteFaultDue();
+// A file replaced or removed under this name on the disk: files kept open after their
+// handles were closed let go of it.
+void KernelForgetKeptFile(const std::string& host);
 
 // The "Windows directory" (no trailing '/'), and a bare file name placed in it. Names that
 // contain a '/' are returned unchanged.

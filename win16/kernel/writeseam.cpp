@@ -254,6 +254,7 @@ bool Win16WriteFileAtomic(const char* path, const char* data, size_t size)
     }
     ok = ok && fsync(fd) == 0;
     // The lock is held until the rename is done; the data is on the disk by then.
+    KernelForgetKeptFile(path);
     ok = ok && rename(temp.c_str(), path) == 0;
     if (!ok)
         unlink(temp.c_str());

@@ -559,6 +559,125 @@ TEST_F(FilesTest, OpenLockedWaitsAndFollowsAReplacedFile)
     close(third);
 }
 
+// The descriptors of this process open on files whose names hold `part`; `removed` counts
+// only those on files no longer in any folder.
+int Descriptors(const std::string& part, bool removed = false)
+{
+    int n = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        char link[4096];
+        const ssize_t len = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+        if (len <= 0)
+            continue;
+        const std::string target(link, static_cast<size_t>(len));
+        if (target.find(part) != std::string::npos && (!removed || target.find(" (deleted)") != std::string::npos))
+            ++n;
+    }
+    return n;
+}
+
+// A file read again after its handle was closed gives what its name leads to now, whatever
+// happened to it in between, just as a first open would.
+TEST_F(FilesTest, AReopenedFileIsWhatTheNameLeadsToNow)
+{
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& path, const std::string& folder);
+        const char* expected;   // nullptr: the open fails
+    };
+    const Case cases[] = {
+        {"unchanged", [](const std::string&, const std::string&) {}, "quotation"},
+        {"written in place", [](const std::string& p, const std::string&) {
+             const int fd = open(p.c_str(), O_WRONLY);
+             ASSERT_EQ(pwrite(fd, "QUO", 3, 0), 3);
+             close(fd);
+         }, "QUOtation"},
+        {"grown", [](const std::string& p, const std::string&) {
+             const int fd = open(p.c_str(), O_WRONLY | O_APPEND);
+             ASSERT_EQ(write(fd, " two", 4), 4);
+             close(fd);
+         }, "quotation two"},
+        {"cut", [](const std::string& p, const std::string&) { ASSERT_EQ(truncate(p.c_str(), 5), 0); }, "quota"},
+        {"replaced", [](const std::string& p, const std::string& folder) {
+             WriteFile(folder + "new", "another");
+             ASSERT_EQ(rename((folder + "new").c_str(), p.c_str()), 0);
+         }, "another"},
+        {"removed", [](const std::string& p, const std::string&) { ASSERT_EQ(unlink(p.c_str()), 0); }, nullptr},
+        {"made a folder", [](const std::string& p, const std::string&) {
+             ASSERT_EQ(unlink(p.c_str()), 0);
+             ASSERT_EQ(mkdir(p.c_str(), 0755), 0);
+         }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(std::string("q-") + c.name);
+        WriteFile(path, "quotation");
+        OFSTRUCT ofs {};
+        const HFILE first = OpenFile(path.c_str(), &ofs, OF_READ);
+        ASSERT_NE(first, HFILE_ERROR);
+        EXPECT_EQ(Read(first, 4), "quot");
+        _lclose(first);
+        c.change(path, Path(""));
+        const HFILE again = OpenFile(path.c_str(), &ofs, OF_READ);
+        if (!c.expected) {
+            EXPECT_EQ(again, HFILE_ERROR);
+            continue;
+        }
+        ASSERT_NE(again, HFILE_ERROR);
+        EXPECT_EQ(_llseek(again, 0, 2), static_cast<LONG>(strlen(c.expected)));
+        _llseek(again, 0, 0);
+        EXPECT_EQ(Read(again, 64), c.expected);
+        _lclose(again);
+    }
+}
+
+// Files kept open after their handles were closed stay few, hold no lock, are never shared by
+// two handles, and let go of a file that this program replaces or removes.
+TEST_F(FilesTest, FilesKeptOpenAfterTheirHandlesAreBoundedAndLetGo)
+{
+    for (int i = 0; i < 20; ++i) {
+        const std::string path = Path("many-" + std::to_string(i));
+        WriteFile(path, "x");
+        _lclose(_lopen(path.c_str(), READ));
+    }
+    EXPECT_LE(Descriptors("many-"), 2);
+
+    WriteFile(Path("shared"), "0123456789");
+    _lclose(_lopen(Path("shared").c_str(), READ));
+    const HFILE a = _lopen(Path("shared").c_str(), READ);
+    const HFILE b = _lopen(Path("shared").c_str(), READ);
+    EXPECT_EQ(Descriptors("shared"), 2);
+    _llseek(a, 6, 0);
+    EXPECT_EQ(Read(b, 3), "012");
+    EXPECT_EQ(Read(a, 3), "678");
+    _lclose(a);
+    _lclose(b);
+
+    // A reader that locked the file leaves no lock behind.
+    WriteFile(Path("locked"), "x");
+    _lclose(_lopenlocked(Path("locked").c_str(), READ));
+    const int other = open(Path("locked").c_str(), O_RDONLY);
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    close(other);
+
+    // Replaced by a rename or a save, or deleted: no descriptor keeps the old file's space.
+    WriteFile(Path("doc"), "old");
+    WriteFile(Path("doc.new"), "new");
+    WriteFile(Path("gone"), "old");
+    for (const char* name : {"doc", "gone", "saved"}) {
+        WriteFile(Path(name), "old");
+        _lclose(_lopen(Path(name).c_str(), READ));
+    }
+    OFSTRUCT ofs {};
+    EXPECT_EQ(_lrename(Path("doc.new").c_str(), Path("doc").c_str()), 0);
+    EXPECT_EQ(OpenFile(Path("gone").c_str(), &ofs, OF_DELETE), 1);
+    EXPECT_TRUE(Win16SaveFile(Path("saved").c_str(), "new", 3));
+    EXPECT_EQ(Descriptors(Path(""), true), 0);
+
+    Win16TestReset();
+    EXPECT_EQ(Descriptors(Path("")), 0);
+}
+
 TEST_F(FilesTest, ReadOnlyAttributeMakesAReadOnlyFile)
 {
     const HFILE h = _lcreat(Path("ro").c_str(), 1);
