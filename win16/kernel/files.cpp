@@ -480,6 +480,9 @@ LONG _lcopy(HFILE from, HFILE to, LONG bytes)
     const long n = KernelCopyAt(source->fd, source->pos, target->fd, target->pos, static_cast<size_t>(bytes));
     if (n < 0)
         return -1;
+    // A copy is as a rule flushed next: the disk starts on it now, while the next chunk is copied.
+    if (n > 0)
+        sync_file_range(target->fd, static_cast<off_t>(target->pos), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
     source->pos += n;
     target->pos += n;
     return static_cast<LONG>(n);
