@@ -2,6 +2,8 @@
 // flags, the file dialog they show and what a failed write leaves.
 #include "document_fixture.h"
 
+#include <filesystem>
+
 TEST_F(DocumentTest, SaveAsAsksForANameWritesAndNamesTheDocument)
 {
     StartShown();
@@ -21,6 +23,28 @@ TEST_F(DocumentTest, SaveAsAsksForANameWritesAndNamesTheDocument)
     ASSERT_EQ(file.size(), 1518u);
     EXPECT_EQ(file.substr(0, 4), std::string("\x02\x00\x00\x00", 4));
     EXPECT_EQ(file.substr(494, std::strlen(GetQuoteData()->quoteText)), GetQuoteData()->quoteText);
+}
+
+// The program's names are Windows-1252 and the disk's UTF-8: a document saved under an
+// accented name is found again under it, and Save writes the file that was opened.
+TEST_F(DocumentTest, AnAccentedNameSavesAndOpensTheSameFile)
+{
+    StartShown();
+    AnswerFileDialog(DocPath("Caf\xE9.pel"));
+    ASSERT_EQ(SaveDocumentAs(&appState), 1);
+    EXPECT_EQ(ReadFile(DocPath("Caf\xC3\xA9.pel")).size(), 1518u) << "UTF-8 on the disk";
+    EXPECT_FALSE(std::filesystem::exists(DocPath("Caf\xE9.pel")));
+
+    WriteDocument(DocPath("Caf\xC3\xA9.pel"), Distinct("Opened words. - Someone"));
+    AnswerFileDialog(DocPath("Caf\xE9.pel"));
+    SendMessage(Main(), WM_COMMAND, IDM_OPEN, 0);
+    for (const MESSAGEBOXRECORD& box : Win16TestMessageBoxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
+    EXPECT_STREQ(GetQuoteData()->quoteText, "Opened words. - Someone");
+    std::strcpy(GetQuoteData()->quoteText, "Saved again. - Someone");
+    SendMessage(Main(), WM_COMMAND, IDM_SAVE, 0);
+    EXPECT_EQ(ReadFile(DocPath("Caf\xC3\xA9.pel")).substr(494, 22), "Saved again. - Someone");
+    EXPECT_FALSE(std::filesystem::exists(DocPath("Caf\xE9.pel")));
 }
 
 TEST_F(DocumentTest, SaveAsCancelledChangesNothing)

@@ -64,12 +64,13 @@ std::string TitleFor(const OPENFILENAME* ofn, bool saving)
     return saving ? "Save As" : "Open";
 }
 
-// A name typed relative to the folder the dialog shows.
-std::string Absolute(const std::string& name, const OPENFILENAME* ofn)
+// A name typed relative to the folder the dialog shows, as the disk names it.
+std::string Absolute(const std::string& typed, const OPENFILENAME* ofn)
 {
+    const std::string name = Win16HostFileName(typed.c_str());
     if (!name.empty() && name[0] == '/')
         return name;
-    std::string dir = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? std::string(ofn->lpstrInitialDir)
+    std::string dir = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? Win16HostFileName(ofn->lpstrInitialDir)
                                                                      : QFile::encodeName(QDir::currentPath()).toStdString();
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
@@ -591,10 +592,12 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool saving)
         if (!answer(&record))
             return FALSE;
         field.back() = '\0';
-        chosen = CommdlgAddDefaultExtension(Absolute(field.data(), ofn), ofn->lpstrDefExt);
+        // As typed into the dialog: checked on the disk, handed back in the program's form.
+        const std::string host = CommdlgAddDefaultExtension(Absolute(field.data(), ofn), ofn->lpstrDefExt);
         // A refused name keeps the dialog open; the test then ends it with Esc.
-        if (!CommdlgAcceptFileName(ofn, chosen, saving))
+        if (!CommdlgAcceptFileName(ofn, host, saving))
             return FALSE;
+        chosen = Win16ProgramFileName(host.c_str());
         filterIndex = record.nFilterIndex;
     } else {
         // The dialog checks and stores the name itself, as it closes.

@@ -375,7 +375,7 @@ HMETAFILE CloseMetaFile(HDC hdc)
     DeleteDC(hdc);
     if (failed)
         return 0;
-    if (!fileName.empty() && !Win16WriteFileAtomic(fileName.c_str(), wmf.constData(), size_t(wmf.size())))
+    if (!fileName.empty() && !Win16WriteFileAtomic(Win16HostFileName(fileName.c_str()).c_str(), wmf.constData(), size_t(wmf.size())))
         return 0;
     return GdiAddMetaFile(std::move(wmf));
 }
@@ -396,7 +396,7 @@ HMETAFILE CopyMetaFile(HMETAFILE hmf, LPCSTR fileName)
         return 0;
     QByteArray wmf = o->wmf;
     WmfSetWord(wmf, 0, fileName ? wmfDisk : wmfMemory);
-    if (fileName && !Win16WriteFileAtomic(fileName, wmf.constData(), size_t(wmf.size())))
+    if (fileName && !Win16WriteFileAtomic(Win16HostFileName(fileName).c_str(), wmf.constData(), size_t(wmf.size())))
         return 0;
     return GdiAddMetaFile(std::move(wmf));
 }

@@ -551,5 +551,5 @@ BOOL Win16SaveFile(LPCSTR path, const void* data, UINT bytes)
 {
     if (!data && bytes)
         return FALSE;
-    return Win16WriteFileAtomic(path, static_cast<const char*>(data), bytes) ? TRUE : FALSE;
+    return Win16WriteFileAtomic(Win16HostFileName(path).c_str(), static_cast<const char*>(data), bytes) ? TRUE : FALSE;
 }

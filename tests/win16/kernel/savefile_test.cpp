@@ -32,6 +32,22 @@ TEST_F(SaveFileTest, WritesNewAndReplacesExistingFiles)
     }
 }
 
+// Names come from the program in Windows-1252 or UTF-8, as OpenFile takes them: the file
+// saved is the one OpenFile opens under the same name.
+TEST_F(SaveFileTest, TheNameIsTheOneOpenFileUses)
+{
+    for (const char* name : {"Caf\xE9.pel", "Caf\xC3\xA9.pel"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Win16SaveFile(Path(name).c_str(), name, 8));
+        EXPECT_EQ(ReadFile(Path("Caf\xC3\xA9.pel")), std::string(name, 8));
+        OFSTRUCT ofs {};
+        const HFILE h = OpenFile(Path(name).c_str(), &ofs, OF_READ);
+        ASSERT_NE(h, HFILE_ERROR);
+        _lclose(h);
+    }
+    EXPECT_EQ(Listing(Dir()).find("Caf\xE9"), std::string::npos);
+}
+
 TEST_F(SaveFileTest, KeepsPermissionsOfTheFileItReplaces)
 {
     WriteFile(Path("doc.pel"), "old");
