@@ -330,7 +330,7 @@ void FillLists(HWND dlg, FILESTATE* s)
     HWND folders = GetDlgItem(dlg, IDC_FD_FOLDERS);
     SendMessage(folders, LB_RESETCONTENT, 0, 0);
     for (const std::string& name : s->folders) {
-        const std::string shown = name == ".." ? kUpFolder : "[" + DisplayName(name) + "]";
+        const std::string shown = name == ".." ? std::string(kUpFolder) : std::string("[").append(DisplayName(name)).append("]");
         SendMessage(folders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
     }
     SetDlgItemText(dlg, IDC_FD_PATH, FittedPath(GetDlgItem(dlg, IDC_FD_PATH), DisplayName(s->folder)).c_str());
