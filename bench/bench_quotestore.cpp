@@ -7,8 +7,9 @@
 // BM_Pick: a random pick, with a settings file present, against two raw 1 KB reads.
 // BM_FullSearch: a search that finds nothing and so reads the whole file, against
 //   `grep -F -i` on the same file.
-// BM_Squish: Delete with squish of a line in the middle, against `cp` of the file twice and
-//   against `sed -i` deleting the same line.
+// BM_Squish: Delete with squish of a line in the middle, against `cp` of the file twice,
+//   against `sed -i` deleting the same line, and against `cp` of the file once with the copy
+//   flushed to the disk by `sync` (the disk's share of the work, which a squish must also do).
 #include "quotestore/quotestore.h"
 #include "quotestore/quotestore_private.h"
 #include "resources/resources.h"
@@ -292,6 +293,8 @@ void ShowMiddleLine(const std::string& folder, const std::string& master, LONG* 
     std::getline(in, *text);
     if (!text->empty() && text->back() == '\r')
         text->pop_back();
+    // A user's quote file has long been on the disk: the copy's writing must not be timed.
+    sync();
 }
 
 void BM_Squish(benchmark::State& state)
@@ -316,7 +319,7 @@ void BM_Squish(benchmark::State& state)
     }
     const std::string copyA = folder + "copy-a", copyB = folder + "copy-b", edited = folder + "edited";
     const int rounds = megabytes >= 100 ? 5 : 9;
-    std::vector<double> squishNs, cpNs, sedNs;
+    std::vector<double> squishNs, cpNs, sedNs, flushedNs;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
             auto squish = [&] {
@@ -328,12 +331,19 @@ void BM_Squish(benchmark::State& state)
                 squishNs.push_back(WallNs(start));
             };
             auto cp = [&] {
+                sync();
                 cpNs.push_back(Run({"cp", master, copyA}) + Run({"cp", master, copyB}));
                 fs::remove(copyA);
                 fs::remove(copyB);
             };
+            auto flushed = [&] {
+                sync();
+                flushedNs.push_back(Run({"cp", master, copyA}) + Run({"sync", copyA}));
+                fs::remove(copyA);
+            };
             auto sed = [&] {
                 fs::copy_file(master, edited, fs::copy_options::overwrite_existing);
+                sync();
                 sedNs.push_back(Run({"sed", "-i", std::to_string(lineNumber) + "d", edited}));
                 fs::remove(edited);
             };
@@ -341,7 +351,9 @@ void BM_Squish(benchmark::State& state)
                 squish();
                 cp();
                 sed();
+                flushed();
             } else {
+                flushed();
                 sed();
                 cp();
                 squish();
@@ -350,9 +362,10 @@ void BM_Squish(benchmark::State& state)
     }
     if (fs::file_size(folder + "PELM.DAT") + text.size() + 2 != fs::file_size(master))
         state.SkipWithError("the squish did not delete the line");
-    const double ours = Median(squishNs), cp = Median(cpNs), sed = Median(sedNs);
+    const double ours = Median(squishNs), cp = Median(cpNs), sed = Median(sedNs), flush = Median(flushedNs);
     const double bytes = double(fs::file_size(master));
-    state.SetLabel(Label("squish", megabytes, "cp twice") + "|" + Label("squish", megabytes, "sed -i"));
+    state.SetLabel(Label("squish", megabytes, "cp twice") + "|" + Label("squish", megabytes, "sed -i") + "|"
+                   + Label("squish", megabytes, "cp and sync"));
     state.counters["ours_ns"] = ours;
     state.counters["reference_ns"] = cp;
     state.counters["ratio"] = Ratio(ours, cp);
@@ -361,6 +374,9 @@ void BM_Squish(benchmark::State& state)
     state.counters["ours_MB_per_s"] = Ratio(bytes / 1e6, ours * 1e-9);
     state.counters["reference_MB_per_s"] = Ratio(2 * bytes / 1e6, cp * 1e-9);
     state.counters["second_reference_MB_per_s"] = Ratio(bytes / 1e6, sed * 1e-9);
+    state.counters["third_reference_ns"] = flush;
+    state.counters["third_ratio"] = Ratio(ours, flush);
+    state.counters["third_reference_MB_per_s"] = Ratio(bytes / 1e6, flush * 1e-9);
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark)

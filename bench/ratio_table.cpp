@@ -5,8 +5,9 @@
 //   ratio_table OUT.json IN.json...
 //
 // A benchmark takes part when its label names a comparison and it has the counters ours_ns,
-// reference_ns and ratio; a label "a|b" names two, the second with second_reference_ns and
-// second_ratio; a second comparison of memory has ours_kb and second_reference_kb instead.
+// reference_ns and ratio; a label "a|b" or "a|b|c" names more, the second with
+// second_reference_ns and second_ratio, the third with third_...; a second comparison of memory
+// has ours_kb and second_reference_kb instead.
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -49,8 +50,9 @@ int main(int argc, char** argv)
             const QStringList labels = b.value("label").toString().split('|', Qt::SkipEmptyParts);
             if (labels.isEmpty() || !b.contains("ours_ns") || !b.contains("reference_ns"))
                 continue;
-            for (int k = 0; k < labels.size() && k < 2; ++k) {
-                const QString prefix = k == 0 ? "" : "second_";
+            static const char* const prefixes[] = {"", "second_", "third_"};
+            for (int k = 0; k < labels.size() && k < 3; ++k) {
+                const QString prefix = prefixes[k];
                 Row row;
                 row.operation = labels[k];
                 if (k == 1 && b.contains("ours_kb")) {
