@@ -19,6 +19,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -117,9 +118,27 @@ struct KeptFile {
 constexpr size_t kKeptFiles = 2;
 std::vector<KeptFile> kept;
 
+// The last close of a file that is in no folder any more frees its space, which for a large
+// file can take a tenth of a second (a replaced quote file): that close goes on beside the
+// program, after the lock has gone as a close would take it.
+int CloseDescriptor(int fd)
+{
+    constexpr off_t kLargeFile = 1 << 20;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_nlink == 0 && st.st_size >= kLargeFile) {
+        flock(fd, LOCK_UN);
+        try {
+            std::thread([fd] { close(fd); }).detach();
+            return 0;
+        } catch (...) {
+        }
+    }
+    return close(fd);
+}
+
 void DropKept(size_t i)
 {
-    close(kept[i].fd);
+    CloseDescriptor(kept[i].fd);
     kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
@@ -143,7 +162,7 @@ int TakeKept(const std::string& host, struct stat* st)
         if (stat(host.c_str(), st) == 0 && st->st_dev == k.dev && st->st_ino == k.ino
             && st->st_ctim.tv_sec == k.changed.tv_sec && st->st_ctim.tv_nsec == k.changed.tv_nsec)
             return k.fd;
-        close(k.fd);
+        CloseDescriptor(k.fd);
         return -1;
     }
     return -1;
@@ -346,7 +365,7 @@ HFILE _lclose(HFILE h)
     if (it->second.keepable)
         Keep(it->second);
     else
-        rc = close(it->second.fd);
+        rc = CloseDescriptor(it->second.fd);
     files.erase(it);
     return rc == 0 ? 0 : HFILE_ERROR;
 }

@@ -678,6 +678,24 @@ TEST_F(FilesTest, FilesKeptOpenAfterTheirHandlesAreBoundedAndLetGo)
     EXPECT_EQ(Descriptors(Path("")), 0);
 }
 
+// A large file replaced while this program held it locked: closing it gives up the lock at
+// once, and the descriptor, whose close frees the old file's space, goes soon after.
+TEST_F(FilesTest, ClosingAReplacedLargeFileGivesUpItsLockAndItsSpace)
+{
+    WriteFile(Path("big"), std::string(2 << 20, 'q'));
+    const HFILE held = _lopenlocked(Path("big").c_str(), READ_WRITE);
+    ASSERT_NE(held, HFILE_ERROR);
+    const int other = open(Path("big").c_str(), O_RDONLY);   // another copy, on the old file
+    WriteFile(Path("big.new"), "new");
+    ASSERT_EQ(_lrename(Path("big.new").c_str(), Path("big").c_str()), 0);
+    EXPECT_EQ(_lclose(held), 0);
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "the lock went with the close";
+    close(other);
+    for (int i = 0; i < 100 && Descriptors(Path("big"), true) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Descriptors(Path("big"), true), 0);
+}
+
 TEST_F(FilesTest, ReadOnlyAttributeMakesAReadOnlyFile)
 {
     const HFILE h = _lcreat(Path("ro").c_str(), 1);
