@@ -2,7 +2,7 @@
 # End to end: quote documents with real keyboard input under a private X server.
 # Save As through the file dialog writes a 1518-byte document; a start with the document's
 # absolute path (with a blank in it) shows it and names it in the title; New and Open bring
-# it back.
+# it back; an accented name is saved as the disk spells it and found again.
 set -u
 pelm="$1"
 work=$(mktemp -d)
@@ -95,4 +95,30 @@ done
 [ -s "$work/print1" ] || fail "--print with the document printed nothing"
 cmp -s "$work/print1" "$work/print2" || fail "--print did not print the document's quotation"
 cmp -s "$work/shot1.png" "$work/shot2.png" || fail "--snapshot did not draw the document's quotation"
+
+# 5. An accented name: saved under that name on the disk, and opened again by it.
+accented="$work/my docs/Café"
+"$pelm" >"$work/out.log" 2>&1 &
+pid=$!
+win=$(wait_window "Pelm")
+[ -n "$win" ] || fail "the Pelm window did not appear"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+file_menu a
+answer_dialog "File Save As" "$accented"
+[ "$(stat -c %s "$accented.PEL" 2>/dev/null)" = 1518 ] || fail "Save As did not write \"Café.PEL\": $(ls -b "$work/my docs")"
+[ "$(ls "$work/my docs" | wc -l)" = 2 ] || fail "Save As wrote another name: $(ls -b "$work/my docs")"
+win=$(wait_window "Pelm - $accented.PEL")
+[ -n "$win" ] || fail "the title does not name \"Café.PEL\""
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+file_menu n
+win=$(wait_window "Pelm")
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+file_menu o
+answer_dialog "File Open" "$accented.PEL"
+win=$(wait_window "Pelm - $accented.PEL")
+[ -n "$win" ] || fail "Open did not find \"Café.PEL\" again"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key Escape
+wait_exit
+
 echo "ok"
