@@ -149,7 +149,7 @@ void StartProgramIn(const std::string& folder)
 }
 
 // Two 1 KB reads at random offsets of the file, as a pick makes them, straight from the OS
-// (the file opened and closed each time, as a pick does): the cost of one pair.
+// (the file opened and closed each time): the cost of one pair.
 Cost TwoRawReads(const std::string& path, int rounds)
 {
     std::mt19937 random(7);
