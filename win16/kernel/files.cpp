@@ -6,7 +6,10 @@
 // The last two files opened for reading stay open after their handles are closed, so that a
 // program reading the same file again and again (a pick every few minutes) reopens it with a
 // stat of its name instead of an open, a stat and a close; it is opened afresh whenever the
-// name no longer leads to the same unchanged file.
+// name no longer leads to the same unchanged file. The first 4 KB of such a file (its header)
+// are kept with it when the file had not changed for a while before it was opened: any later
+// change then shows in its status change time, so the kept bytes are used only while they are
+// still what the file holds.
 #include "win16/kernel/kernel_private.h"
 #include "win16/win16test.h"
 
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <string>
@@ -96,6 +100,7 @@ struct OpenedFile {
     long long pos = 0;
     std::vector<char> buffer;   // the read-ahead: bytes [bufferStart, bufferStart + size)
     long long bufferStart = 0;
+    std::vector<char> head;     // reads within the first 4 KB: bytes [0, size)
     // A file opened for reading keeps the size it had then for seeks from its end, until this
     // program writes to it (-1: ask the file system).
     long long knownSize = -1;
@@ -103,6 +108,7 @@ struct OpenedFile {
     bool keepable = false;
     std::string host;       // the name it was opened by, on the disk
     struct timespec changed {};   // its status change time at the open
+    bool settled = false;         // unchanged for a while before the open
 };
 
 std::map<HFILE, OpenedFile> files;
@@ -114,7 +120,22 @@ struct KeptFile {
     dev_t dev = 0;
     ino_t ino = 0;
     struct timespec changed {};
+    bool settled = false;
+    std::vector<char> head;   // only when settled
 };
+
+// A change to a file sets its status change time from a clock that may lag by a tick; a
+// file whose last change is older than this at its open changes that time with any later change.
+constexpr long long kSettledNs = 100'000'000;
+
+bool Settled(const struct timespec& changed)
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long age = (static_cast<long long>(now.tv_sec) - changed.tv_sec) * 1'000'000'000LL
+                        + (now.tv_nsec - changed.tv_nsec);
+    return age >= kSettledNs;
+}
 constexpr size_t kKeptFiles = 2;
 std::vector<KeptFile> kept;
 
@@ -150,28 +171,31 @@ void ForgetKept(const std::string& host)
             DropKept(i);
 }
 
-// A kept descriptor for reading the file the name leads to, when that is the same file and
-// neither it nor its permissions changed since it was opened (*st then its status); else -1.
-int TakeKept(const std::string& host, struct stat* st)
+// A kept file for reading the file the name leads to, when that is the same file and neither
+// it nor its permissions changed since it was opened (*st then its status); fd -1 for none.
+KeptFile TakeKept(const std::string& host, struct stat* st)
 {
     for (size_t i = 0; i < kept.size(); ++i) {
         if (kept[i].host != host)
             continue;
-        const KeptFile k = kept[i];
+        KeptFile k = std::move(kept[i]);
         kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
         if (stat(host.c_str(), st) == 0 && st->st_dev == k.dev && st->st_ino == k.ino
             && st->st_ctim.tv_sec == k.changed.tv_sec && st->st_ctim.tv_nsec == k.changed.tv_nsec)
-            return k.fd;
+            return k;
         CloseDescriptor(k.fd);
-        return -1;
+        return KeptFile {};
     }
-    return -1;
+    return KeptFile {};
 }
 
-void Keep(const OpenedFile& f)
+void Keep(OpenedFile& f)
 {
     ForgetKept(f.host);
-    kept.insert(kept.begin(), KeptFile {f.host, f.fd, f.dev, f.ino, f.changed});
+    KeptFile k {f.host, f.fd, f.dev, f.ino, f.changed, f.settled, {}};
+    if (f.settled)
+        k.head = std::move(f.head);
+    kept.insert(kept.begin(), std::move(k));
     while (kept.size() > kKeptFiles)
         DropKept(kept.size() - 1);
 }
@@ -219,7 +243,8 @@ HFILE Open(const char* path, int flags, mode_t mode, int* err)
     const std::string host = Win16HostFileName(path);
     const bool readOnly = (flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_TRUNC));
     struct stat st {};
-    int fd = readOnly ? TakeKept(host, &st) : -1;
+    KeptFile reopened = readOnly ? TakeKept(host, &st) : KeptFile {};
+    int fd = reopened.fd;
     if (fd < 0) {
         fd = open(host.c_str(), flags | O_CLOEXEC, mode);
         if (fd < 0 && errno == ENOENT && !(flags & O_CREAT) && KernelSeedProgramFile(host.c_str()))
@@ -252,6 +277,8 @@ HFILE Open(const char* path, int flags, mode_t mode, int* err)
         f.keepable = true;
         f.host = host;
         f.changed = st.st_ctim;
+        f.settled = reopened.fd >= 0 ? reopened.settled : Settled(st.st_ctim);
+        f.head = std::move(reopened.head);
     }
     files.emplace(h, std::move(f));
     return h;
@@ -266,14 +293,18 @@ int AccessFlags(UINT mode)
     }
 }
 
-// What the file holds changed: every handle on it forgets its read-ahead.
+// What the file holds changed: every handle on it, and the file kept, forget what they read.
 void Invalidate(const OpenedFile& changed)
 {
     for (auto& [h, f] : files)
         if (f.dev == changed.dev && f.ino == changed.ino) {
             f.buffer.clear();
+            f.head.clear();
             f.knownSize = -1;
         }
+    for (KeptFile& k : kept)
+        if (k.dev == changed.dev && k.ino == changed.ino)
+            k.head.clear();
 }
 
 void QualifiedName(const char* name, char* out, size_t size)
@@ -379,6 +410,13 @@ static long ReadHandle(HFILE h, void* buffer, size_t bytes)
     char* out = static_cast<char*>(buffer);
     size_t total = 0;
     while (total < bytes) {
+        if (f->pos < static_cast<long long>(f->head.size())) {
+            const size_t n = std::min<size_t>(bytes - total, f->head.size() - static_cast<size_t>(f->pos));
+            memcpy(out + total, f->head.data() + f->pos, n);
+            total += n;
+            f->pos += static_cast<long long>(n);
+            continue;
+        }
         const long long offsetInBuffer = f->pos - f->bufferStart;
         if (!f->buffer.empty() && offsetInBuffer >= 0 && offsetInBuffer < static_cast<long long>(f->buffer.size())) {
             const size_t n = std::min<size_t>(bytes - total, f->buffer.size() - static_cast<size_t>(offsetInBuffer));
@@ -400,6 +438,18 @@ static long ReadHandle(HFILE h, void* buffer, size_t bytes)
             total += static_cast<size_t>(n);
             f->pos += n;
             continue;
+        }
+        if (f->settled && f->pos < static_cast<long long>(kReadAhead) && f->head.empty()) {
+            // The header: read from the start, to be kept with the file.
+            f->head.resize(kReadAhead);
+            const ssize_t n = pread(f->fd, f->head.data(), kReadAhead, 0);
+            f->head.resize(n > 0 ? static_cast<size_t>(n) : 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (f->pos < n)
+                continue;
         }
         f->buffer.resize(kReadAhead);
         const ssize_t n = pread(f->fd, f->buffer.data(), kReadAhead, static_cast<off_t>(f->pos));

@@ -311,25 +311,41 @@ TEST_F(FilesTest, HugeReads)
     _lclose(h);
 }
 
+// A file that has not changed for a while before it is opened keeps its first 4 KB apart, and
+// with the file after the handle is closed: the same bytes either way, opened again or not.
+void SettleIfAsked(bool settled)
+{
+    if (settled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
 TEST_F(FilesTest, BufferedReadsMatchTheFileByteByByte)
 {
     std::string contents;
     for (int i = 0; i < 20000; ++i)
         contents += static_cast<char>('A' + i % 23);
-    WriteFile(Path("big"), contents);
-    const HFILE h = _lopen(Path("big").c_str(), READ);
-    std::string got;
-    char c;
-    while (_lread(h, &c, 1) == 1)
-        got += c;
-    EXPECT_EQ(got, contents);
-    // Reads across the read-ahead's edge, and a large read.
-    EXPECT_EQ(_llseek(h, 4090, 0), 4090);
-    EXPECT_EQ(Read(h, 12), contents.substr(4090, 12));
-    EXPECT_EQ(_llseek(h, 100, 0), 100);
-    EXPECT_EQ(Read(h, 10000), contents.substr(100, 10000));
-    EXPECT_EQ(Read(h, 3), contents.substr(10100, 3));
-    _lclose(h);
+    for (const bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "settled" : "just written");
+        WriteFile(Path("big"), contents);
+        SettleIfAsked(settled);
+        for (int open = 0; open < 2; ++open) {   // the second open may take the kept file
+            const HFILE h = _lopen(Path("big").c_str(), READ);
+            std::string got;
+            char c;
+            while (_lread(h, &c, 1) == 1)
+                got += c;
+            EXPECT_EQ(got, contents);
+            // Reads across the read-ahead's edge, and a large read.
+            EXPECT_EQ(_llseek(h, 4090, 0), 4090);
+            EXPECT_EQ(Read(h, 12), contents.substr(4090, 12));
+            EXPECT_EQ(_llseek(h, 100, 0), 100);
+            EXPECT_EQ(Read(h, 10000), contents.substr(100, 10000));
+            EXPECT_EQ(Read(h, 3), contents.substr(10100, 3));
+            EXPECT_EQ(_llseek(h, 5, 0), 5);
+            EXPECT_EQ(Read(h, 7000), contents.substr(5, 7000));
+            _lclose(h);
+        }
+    }
 }
 
 TEST_F(FilesTest, BufferedReadsSeeWritesThroughTheSameHandle)
@@ -351,18 +367,27 @@ TEST_F(FilesTest, BufferedReadsSeeWritesThroughTheSameHandle)
 
 TEST_F(FilesTest, BufferedReadsSeeWritesThroughAnotherHandle)
 {
-    WriteFile(Path("f"), "aaaaaaaaaa");
-    const HFILE reader = _lopen(Path("f").c_str(), READ);
-    const HFILE writer = _lopen(Path("f").c_str(), WRITE);
-    EXPECT_EQ(Read(reader, 1), "a");
-    EXPECT_EQ(_llseek(writer, 1, 0), 1);
-    EXPECT_EQ(Write(writer, "BBB"), 3u);
-    EXPECT_EQ(Read(reader, 4), "BBBa");
-    EXPECT_EQ(_llseek(writer, 0, 2), 10);
-    EXPECT_EQ(Write(writer, "CC"), 2u);
-    EXPECT_EQ(Read(reader, 100), "aaaaaCC");
-    _lclose(reader);
-    _lclose(writer);
+    for (const bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "settled" : "just written");
+        WriteFile(Path("f"), "aaaaaaaaaa");
+        SettleIfAsked(settled);
+        _lclose(_lopen(Path("f").c_str(), READ));
+        const HFILE reader = _lopen(Path("f").c_str(), READ);
+        const HFILE writer = _lopen(Path("f").c_str(), WRITE);
+        EXPECT_EQ(Read(reader, 1), "a");
+        EXPECT_EQ(_llseek(writer, 1, 0), 1);
+        EXPECT_EQ(Write(writer, "BBB"), 3u);
+        EXPECT_EQ(Read(reader, 4), "BBBa");
+        EXPECT_EQ(_llseek(writer, 0, 2), 10);
+        EXPECT_EQ(Write(writer, "CC"), 2u);
+        EXPECT_EQ(Read(reader, 100), "aaaaaCC");
+        _lclose(reader);
+        _lclose(writer);
+        // Written since the reader was kept: the next open reads the file as it is.
+        const HFILE again = _lopen(Path("f").c_str(), READ);
+        EXPECT_EQ(Read(again, 100), "aBBBaaaaaaCC");
+        _lclose(again);
+    }
 }
 
 TEST_F(FilesTest, WriteSeamFailsTheNthWrite)
@@ -608,10 +633,14 @@ TEST_F(FilesTest, AReopenedFileIsWhatTheNameLeadsToNow)
              ASSERT_EQ(mkdir(p.c_str(), 0755), 0);
          }, nullptr},
     };
+    // A file that has not changed for a while has its header kept with it as well.
+    for (const bool settled : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Path(std::string("q-") + c.name);
+        SCOPED_TRACE(std::string(c.name) + (settled ? ", settled" : ""));
+        const std::string path = Path(std::string(settled ? "s-" : "q-") + c.name);
         WriteFile(path, "quotation");
+        if (settled)
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
         OFSTRUCT ofs {};
         const HFILE first = OpenFile(path.c_str(), &ofs, OF_READ);
         ASSERT_NE(first, HFILE_ERROR);
