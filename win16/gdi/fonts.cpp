@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -21,9 +22,13 @@ INT16 fixedPitch = 0;
 constexpr int maxEmPixels = 4096;
 constexpr size_t maxCachedFonts = 128;
 
-std::map<QByteArray, std::shared_ptr<const RealFont>>& RealFonts()
+// A realised font is known by its LOGFONT (height 0, the face name zero-filled) and the
+// height in device pixels.
+using FontKey = std::array<char, sizeof(LOGFONT) + sizeof(int)>;
+
+std::map<FontKey, std::shared_ptr<const RealFont>>& RealFonts()
 {
-    static std::map<QByteArray, std::shared_ptr<const RealFont>> fonts;
+    static std::map<FontKey, std::shared_ptr<const RealFont>> fonts;
     return fonts;
 }
 
@@ -160,12 +165,21 @@ std::shared_ptr<const RealFont> GdiRealize(const LOGFONT& lf, int deviceHeight)
     key.lfHeight = 0;
     size_t faceLength = strnlen(key.lfFaceName, LF_FACESIZE);
     std::memset(key.lfFaceName + faceLength, 0, LF_FACESIZE - faceLength);
-    QByteArray id(reinterpret_cast<const char*>(&key), sizeof key);
-    id.append(reinterpret_cast<const char*>(&deviceHeight), sizeof deviceHeight);
+    FontKey id;
+    std::memcpy(id.data(), &key, sizeof key);
+    std::memcpy(id.data() + sizeof key, &deviceHeight, sizeof deviceHeight);
+    // The font of the last call: the usual case while a window measures or paints its lines.
+    static FontKey lastId;
+    static std::shared_ptr<const RealFont> last;
+    if (last && id == lastId)
+        return last;
     auto& cache = RealFonts();
     auto it = cache.find(id);
-    if (it != cache.end())
-        return it->second;
+    if (it != cache.end()) {
+        lastId = id;
+        last = it->second;
+        return last;
+    }
     if (cache.size() >= maxCachedFonts) {
         for (auto c = cache.begin(); c != cache.end();)
             c = c->second.use_count() == 1 ? cache.erase(c) : std::next(c);
@@ -207,6 +221,8 @@ std::shared_ptr<const RealFont> GdiRealize(const LOGFONT& lf, int deviceHeight)
         rf->advance.fill(em / 2);
     }
     cache[id] = rf;
+    lastId = id;
+    last = rf;
     return rf;
 }
 
