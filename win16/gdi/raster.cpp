@@ -424,6 +424,8 @@ public:
         long long reach = 4ll * std::max(rf.emPixels, 1) + 16;
         QList<quint32> glyphs;
         QList<QPointF> positions;
+        glyphs.reserve(count);
+        positions.reserve(count);
         for (int i = 0; i < count; ++i) {
             long long gx = left + run.offsets[i];
             if (gx < bounds.left() - reach || gx > bounds.right() + reach)
@@ -491,6 +493,15 @@ private:
 
     QRgb* Row(int y) { return reinterpret_cast<QRgb*>(image->scanLine(y)); }
 
+    // The rows of the surface for one operation that draws many of them: the image is detached
+    // once, not for every row.
+    struct Rows {
+        uchar* bits;
+        qsizetype stride;
+        QRgb* operator[](long long y) const { return reinterpret_cast<QRgb*>(bits + stride * y); }
+    };
+    Rows AllRows() { return Rows {image->bits(), image->bytesPerLine()}; }
+
     PenInk PenOf(const GdiDC& dc) const
     {
         PenInk ink;
@@ -547,8 +558,11 @@ private:
         long long L = std::max<long long>(l, bounds.left()), R = std::min<long long>(r, bounds.right() + 1);
         long long T = std::max<long long>(t, bounds.top()), B = std::min<long long>(b, bounds.bottom() + 1);
         bool plain = !brush.hatched && rop2 == R2_COPYPEN;
+        if (T >= B || L >= R)
+            return;
+        const Rows rows = AllRows();
         for (long long y = T; y < B; ++y) {
-            QRgb* row = Row(int(y));
+            QRgb* row = rows[y];
             if (plain) {
                 if (L < R)
                     std::fill(row + L, row + R, brush.colour);
@@ -658,8 +672,9 @@ private:
         }
         const quint32 whereSet = Rop3(code, p, 0, 0x00FFFFFFu) & 0x00FFFFFFu;
         const quint32 whereClear = Rop3(code, p, 0, 0) & 0x00FFFFFFu;
+        const Rows rows = AllRows();
         for (long long py = T; py < B; ++py) {
-            QRgb* row = Row(int(py));
+            QRgb* row = rows[py];
             if (whereSet == whereClear) {   // the destination does not count: a plain fill
                 std::fill(row + L, row + R, 0xFF000000u | whereSet);
                 continue;
@@ -680,12 +695,13 @@ private:
         const long long from = std::max(L, -dx), to = std::min(R, (long long)source.width() - dx);
         if (from >= to)
             return;
+        const Rows rows = AllRows();
         for (long long py = T; py < B; ++py) {
             const long long sy = py + dy;
             if (sy < 0 || sy >= source.height())
                 continue;
             const QRgb* srow = reinterpret_cast<const QRgb*>(source.constScanLine(int(sy)));
-            QRgb* row = Row(int(py));
+            QRgb* row = rows[py];
             for (long long px = from; px < to; ++px)
                 row[px] = srow[px + dx] | 0xFF000000u;
         }
