@@ -123,6 +123,8 @@ struct KeptFile {
     bool settled = false;
     std::vector<char> head;   // only when settled
 };
+constexpr size_t kKeptFiles = 2;
+std::vector<KeptFile> kept;
 
 // A change to a file sets its status change time from a clock that may lag by a tick; a
 // file whose last change is older than this at its open changes that time with any later change.
@@ -136,8 +138,6 @@ bool Settled(const struct timespec& changed)
                         + (now.tv_nsec - changed.tv_nsec);
     return age >= kSettledNs;
 }
-constexpr size_t kKeptFiles = 2;
-std::vector<KeptFile> kept;
 
 // The last close of a file that is in no folder any more frees its space, which for a large
 // file can take a tenth of a second (a replaced quote file): that close goes on beside the
