@@ -261,6 +261,21 @@ TEST_F(QuoteFileTest, APathWithBlanksQuotesAndShellSignsStaysOneArgument)
     EXPECT_FALSE(FileExists("z"));
 }
 
+// The program's names are Windows-1252 and the disk's UTF-8: the editor gets the quote file
+// as the disk names it, the one the program shows quotations from.
+TEST_F(QuoteFileTest, TheEditorGetsAnAccentedPathAsTheDiskNamesIt)
+{
+    const std::string onDisk = ProgramDir() + "caf\xC3\xA9/";
+    fs::create_directories(onDisk);
+    WriteFile(onDisk + "PELM.DAT", "There - You\r\n");
+    SetQuoteFilePath(onDisk);
+    PickQuote();
+    EXPECT_EQ(Text(), "There - You");
+    setenv("VISUAL", RecordingEditor().c_str(), 1);
+    EditAnswering(IDOK);
+    EXPECT_EQ(EditorArguments(), std::vector<std::string>{onDisk + "PELM.DAT"});
+}
+
 TEST_F(QuoteFileTest, APathThatLooksLikeAnOptionIsNotTakenForOne)
 {
     SetQuoteFilePath("-rf/");

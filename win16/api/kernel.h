@@ -27,7 +27,8 @@ void FreeProcInstance(FARPROC proc);
 // success, a code below 32 on failure (2 file not found, 3 path not found, 5 access denied,
 // 8 out of memory, 11 not a program). LoadModule's parameterBlock, when not null, is a
 // null-terminated `const char* const*` list of the arguments that follow the program name;
-// WinExecArgv takes the whole vector, program first. Never through a shell.
+// WinExecArgv takes the whole vector, program first. Never through a shell. The words are
+// the program's text and reach the started program as the file system spells them.
 UINT LoadModule(LPCSTR moduleName, LPVOID parameterBlock);   // program loader: >= 32 on success
 UINT WinExecArgv(const char* const* argv);                  // argument vector, never a shell
 

@@ -300,8 +300,16 @@ UINT WinExecArgv(const char* const* argv)
     KernelReapChildren();
     if (!argv || !argv[0] || !*argv[0])
         return 2;
+    // Windows-1252 in the program, UTF-8 for the started program: names of files above all.
+    std::vector<std::string> words;
+    for (const char* const* p = argv; *p; ++p)
+        words.push_back(Win16HostFileName(*p));
+    std::vector<char*> hostArgv;
+    for (std::string& word : words)
+        hostArgv.push_back(word.data());
+    hostArgv.push_back(nullptr);
     pid_t pid = 0;
-    const int err = posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ);
+    const int err = posix_spawnp(&pid, hostArgv[0], nullptr, nullptr, hostArgv.data(), environ);
     if (err != 0)
         return LoaderError(err);
     children.push_back(pid);
