@@ -108,10 +108,11 @@ BOOL IsOnPath(const std::string& name)
         size_t colon = list.find(':', start);
         if (colon == std::string::npos)
             colon = list.size();
-        std::string dir = list.substr(start, colon - start);
-        if (dir.empty())
-            dir = ".";
-        if (access((dir + "/" + name).c_str(), X_OK) == 0)
+        // An empty entry is the current folder.
+        std::string dir = colon > start ? list.substr(start, colon - start) : std::string(".");
+        dir += '/';
+        dir += name;
+        if (access(dir.c_str(), X_OK) == 0)
             return TRUE;
         start = colon + 1;
     }

@@ -83,8 +83,9 @@ TEST_P(SaveQuestion, AsksAndFollowsTheAnswer)
     EXPECT_EQ(Done(c.command), c.done);
     const std::string saved = ReadFile(DocPath("mine.pel"));
     EXPECT_EQ(saved.find("Changed since the save.") != std::string::npos, c.saved);
-    if (!c.saved)
+    if (!c.saved) {
         EXPECT_EQ(saved, savedBefore);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion, ::testing::Values(

@@ -237,8 +237,9 @@ TEST_F(RegistrationTest, FailedWritesNeverDamageTheDatabase)
         [&] { EXPECT_EQ(WriteRegistrationEntries(), 1); },
         [&](INT16 nth, const std::string& where) {
             const std::string now = Dump();
-            if (nth == 0)
+            if (nth == 0) {
                 EXPECT_EQ(now, full);
+            }
             EXPECT_EQ(now.substr(0, others.size()), others) << where;
             for (size_t at = 0, end; (end = now.find('\n', at)) != std::string::npos; at = end + 1) {
                 const std::string line = now.substr(at, end - at);

@@ -536,8 +536,9 @@ TEST_P(ReregisterTest, NewAndOpenRegisterTheDocumentAgainAndLeaveEmbeddingMode)
         EXPECT_EQ(NewDocument(&appState), 1);
     }
 
-    if (c.revoke == OLE_WAIT_FOR_RELEASE)   // the new document waited for the old one's release
+    if (c.revoke == OLE_WAIT_FOR_RELEASE) {   // the new document waited for the old one's release
         EXPECT_EQ(seen, std::vector<std::string>{"RevokeServerDoc"});
+    }
     ASSERT_EQ(library.calls.size(), 2u);
     EXPECT_EQ(library.calls[0], (LibraryCall{"RevokeServerDoc", 0x501, ""}));
     EXPECT_EQ(library.calls[1].call, "RegisterServerDoc");

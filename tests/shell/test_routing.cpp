@@ -12,12 +12,6 @@ bool DialogShown(const char* name)
     return std::find(shown.begin(), shown.end(), std::string(name)) != shown.end();
 }
 
-bool Beeped(UINT type)
-{
-    const auto& beeps = Win16TestBeeps();
-    return std::find(beeps.begin(), beeps.end(), type) != beeps.end();
-}
-
 } // namespace
 
 // ---- Keys
@@ -367,10 +361,12 @@ TEST_P(MenuStates, FollowTheModeAndTheDocument)
 
     HMENU file = GetSubMenu(bar, 0);
     EXPECT_EQ(IsGrayed(file, IDM_SAVE), GetParam().saveGrayed);
-    if (GetMenuState(menu, IDM_HIDEFRAME, MF_BYCOMMAND) != static_cast<UINT>(-1))
+    if (GetMenuState(menu, IDM_HIDEFRAME, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
         EXPECT_EQ(IsGrayed(menu, IDM_HIDEFRAME), GetParam().frameAndDeleteGrayed);
-    if (GetMenuState(menu, IDM_DELETEQUOTE, MF_BYCOMMAND) != static_cast<UINT>(-1))
+    }
+    if (GetMenuState(menu, IDM_DELETEQUOTE, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
         EXPECT_EQ(IsGrayed(menu, IDM_DELETEQUOTE), GetParam().frameAndDeleteGrayed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, MenuStates, ::testing::Values(
