@@ -47,6 +47,24 @@ answer_dialog() {
   sleep 1
 }
 
+# New forgets the file, then Open finds the document again by the path and names it in the
+# title; Esc closes Pelm.
+new_then_open() {
+  local path="$1"
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  file_menu n
+  win=$(wait_window "Pelm")
+  [ -n "$win" ] || fail "New did not give the untitled title"
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  file_menu o
+  answer_dialog "File Open" "$path"
+  win=$(wait_window "Pelm - $path")
+  [ -n "$win" ] || fail "Open did not bring \"$path\" back"
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool key Escape
+  wait_exit
+}
+
 # 1. Save As writes the document.
 "$pelm" >"$work/out.log" 2>&1 &
 pid=$!
@@ -71,18 +89,7 @@ win=$(wait_window "Pelm - $doc")
 [ -n "$win" ] || fail "a start with the document did not show it under its name"
 
 # 3. New forgets the file; Open brings the document back.
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-file_menu n
-win=$(wait_window "Pelm")
-[ -n "$win" ] || fail "New did not give the untitled title"
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-file_menu o
-answer_dialog "File Open" "$doc"
-win=$(wait_window "Pelm - $doc")
-[ -n "$win" ] || fail "Open did not bring the document back"
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool key Escape
-wait_exit
+new_then_open "$doc"
 
 # 4. A script's print and snapshot of the document show the document, whatever the seed.
 cp "$doc" "$work/plain.PEL"
@@ -109,16 +116,6 @@ answer_dialog "File Save As" "$accented"
 [ "$(ls "$work/my docs" | wc -l)" = 2 ] || fail "Save As wrote another name: $(ls -b "$work/my docs")"
 win=$(wait_window "Pelm - $accented.PEL")
 [ -n "$win" ] || fail "the title does not name \"Café.PEL\""
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-file_menu n
-win=$(wait_window "Pelm")
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-file_menu o
-answer_dialog "File Open" "$accented.PEL"
-win=$(wait_window "Pelm - $accented.PEL")
-[ -n "$win" ] || fail "Open did not find \"Café.PEL\" again"
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool key Escape
-wait_exit
+new_then_open "$accented.PEL"
 
 echo "ok"
