@@ -3,7 +3,6 @@
 #include "win16/commdlg/commdlg_internal.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 // Six rows of eight: light tints, pure hues, two darker shades, a muted row and the greys.
 const COLORREF commdlgBasicColours[48] = {
@@ -39,17 +38,7 @@ struct COLORSTATE {
     bool settingFields = false;        // the Red/Green/Blue fields are being filled in
 };
 
-std::unordered_map<HWND, COLORSTATE*>& States()
-{
-    static std::unordered_map<HWND, COLORSTATE*> states;
-    return states;
-}
-
-COLORSTATE* StateOf(HWND dlg)
-{
-    auto it = States().find(dlg);
-    return it == States().end() ? nullptr : it->second;
-}
+CommdlgStates<COLORSTATE> states;
 
 DWORD SwatchKind(HWND hwnd)
 {
@@ -84,7 +73,7 @@ RECT CellRect(HWND hwnd, INT16 index)
 
 COLORREF CellColour(HWND hwnd, INT16 index)
 {
-    const COLORSTATE* s = StateOf(GetParent(hwnd));
+    const COLORSTATE* s = states.Of(GetParent(hwnd));
     switch (SwatchKind(hwnd)) {
     case SWATCH_BASIC: return commdlgBasicColours[index];
     case SWATCH_CUSTOM: return s ? s->custom[index] : RGB(255, 255, 255);
@@ -238,7 +227,7 @@ BOOL ColorDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_INITDIALOG: {
         auto* s = reinterpret_cast<COLORSTATE*>(lParam);
-        States()[dlg] = s;
+        states.Attach(dlg, s);
         HWND basic = GetDlgItem(dlg, IDC_CC_BASIC);
         for (INT16 i = 0; i < 48; ++i)
             if (commdlgBasicColours[i] == s->current) {
@@ -250,7 +239,7 @@ BOOL ColorDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_COMMAND: {
-        COLORSTATE* s = StateOf(dlg);
+        COLORSTATE* s = states.Of(dlg);
         if (!s)
             return FALSE;
         const INT16 id = static_cast<INT16>(wParam);
@@ -292,7 +281,7 @@ BOOL ColorDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         default: return FALSE;
         }
     }
-    case WM_NCDESTROY: States().erase(dlg); return FALSE;
+    case WM_NCDESTROY: states.Detach(dlg); return FALSE;
     default: return FALSE;
     }
 }

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 const StandardColour commdlgStandardColours[16] = {
     {RGB(0, 0, 0), "Black"},        {RGB(128, 0, 0), "Maroon"},   {RGB(0, 128, 0), "Green"},
@@ -107,17 +106,7 @@ struct FONTSTATE {
     bool filling = false;          // the fields are being filled in
 };
 
-std::unordered_map<HWND, FONTSTATE*>& States()
-{
-    static std::unordered_map<HWND, FONTSTATE*> states;
-    return states;
-}
-
-FONTSTATE* StateOf(HWND dlg)
-{
-    auto it = States().find(dlg);
-    return it == States().end() ? nullptr : it->second;
-}
+CommdlgStates<FONTSTATE> states;
 
 bool SameFace(const char* a, const char* b)
 {
@@ -256,7 +245,7 @@ void PaintSample(HWND hwnd, HDC hdc)
     GetClientRect(hwnd, &rc);
     ControlFill(hdc, rc, COLOR_BTNFACE);
     HWND dlg = GetParent(hwnd);
-    const FONTSTATE* s = StateOf(dlg);
+    const FONTSTATE* s = states.Of(dlg);
     if (!s)
         return;
     CHOOSEFONT cf;
@@ -362,7 +351,7 @@ BOOL FontDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_INITDIALOG: {
         auto* s = reinterpret_cast<FONTSTATE*>(lParam);
-        States()[dlg] = s;
+        states.Attach(dlg, s);
         Fill(dlg, s);
         return TRUE;
     }
@@ -373,7 +362,7 @@ BOOL FontDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return FALSE;
     case WM_COMMAND: {
-        FONTSTATE* s = StateOf(dlg);
+        FONTSTATE* s = states.Of(dlg);
         if (!s)
             return FALSE;
         switch (static_cast<INT16>(wParam)) {
@@ -395,7 +384,7 @@ BOOL FontDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         default: return FALSE;
         }
     }
-    case WM_NCDESTROY: States().erase(dlg); return FALSE;
+    case WM_NCDESTROY: states.Detach(dlg); return FALSE;
     default: return FALSE;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,23 @@ std::function<BOOL(OPENFILENAME*)> CommdlgTakeFileAnswer();
 // Runs a chooser drawn by the layer's dialog manager, modal to its owner, with the keyboard
 // back where it was afterwards; the dialog's result.
 INT16 CommdlgRunDialog(const DLGRESOURCE* t, HWND owner, DLGPROC proc, LPARAM param);
+
+// Each open dialog's own state, by its window: attached at WM_INITDIALOG, detached at
+// WM_NCDESTROY; nullptr for a window without one.
+template <typename STATE>
+class CommdlgStates {
+public:
+    void Attach(HWND dlg, STATE* state) { states_[dlg] = state; }
+    void Detach(HWND dlg) { states_.erase(dlg); }
+    STATE* Of(HWND dlg) const
+    {
+        auto it = states_.find(dlg);
+        return it == states_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<HWND, STATE*> states_;
+};
 
 // ---- Colour ----
 

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -212,17 +211,7 @@ struct FILESTATE {
     std::vector<std::string> folders;   // ".." first unless at the root, then the subfolders
 };
 
-std::unordered_map<HWND, FILESTATE*>& States()
-{
-    static std::unordered_map<HWND, FILESTATE*> states;
-    return states;
-}
-
-FILESTATE* StateOf(HWND dlg)
-{
-    auto it = States().find(dlg);
-    return it == States().end() ? nullptr : it->second;
-}
+CommdlgStates<FILESTATE> states;
 
 std::string CurrentFolder()
 {
@@ -434,7 +423,7 @@ BOOL FileDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_INITDIALOG: {
         auto* s = reinterpret_cast<FILESTATE*>(lParam);
-        States()[dlg] = s;
+        states.Attach(dlg, s);
         SetWindowText(dlg, TitleFor(s->ofn, s->saving).c_str());
         HWND types = GetDlgItem(dlg, IDC_FD_TYPES);
         for (const auto& filter : s->filters)
@@ -445,7 +434,7 @@ BOOL FileDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;   // the File Name field first, its text selected
     }
     case WM_COMMAND: {
-        FILESTATE* s = StateOf(dlg);
+        FILESTATE* s = states.Of(dlg);
         if (!s)
             return FALSE;
         const WORD code = HIWORD(lParam);
@@ -486,7 +475,7 @@ BOOL FileDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         default: return FALSE;
         }
     }
-    case WM_NCDESTROY: States().erase(dlg); return FALSE;
+    case WM_NCDESTROY: states.Detach(dlg); return FALSE;
     default: return FALSE;
     }
 }
