@@ -10,6 +10,7 @@
 // BM_Squish: Delete with squish of a line in the middle, against `cp` of the file twice,
 //   against `sed -i` deleting the same line, and against `cp` of the file once with the copy
 //   flushed to the disk by `sync` (the disk's share of the work, which a squish must also do).
+#include "bench_support.h"
 #include "quotestore/quotestore.h"
 #include "quotestore/quotestore_private.h"
 #include "resources/resources.h"
@@ -24,16 +25,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -167,15 +163,6 @@ Cost TwoRawReads(const std::string& path, int rounds)
             (ThreadCpuNs() - cpuStart) / rounds};
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 double WallNs(Clock::time_point start) { return std::chrono::duration<double, std::nano>(Clock::now() - start).count(); }
 
 // Ours and the reference in alternating rounds (ours first in even rounds, the reference
@@ -208,34 +195,11 @@ void Compare(benchmark::State& state, const std::string& label, int rounds, doub
     }
 }
 
-// A program run to its end, its output thrown away; the time it took in ns (0 when it could
-// not be started).
+// A tool run to its end in the C locale, its output thrown away; the time it took in ns (0 when
+// it could not be started).
 double Run(std::vector<std::string> args)
 {
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = {"LC_ALL=C"};
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("LC_ALL=", 0) != 0)
-            environment.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t pid;
-    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-    int status = 0;
-    if (started)
-        waitpid(pid, &status, 0);
-    const double ns = WallNs(start);
-    posix_spawn_file_actions_destroy(&actions);
-    return started ? ns : 0;
+    return RunProgram(std::move(args), true).wallNs;
 }
 
 std::string Label(const char* what, int megabytes, const char* against)

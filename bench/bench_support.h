@@ -1,0 +1,17 @@
+// Helpers shared by the benchmark programs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One run of another program to its end, its output thrown away.
+struct RunCost {
+    double wallNs = 0;      // 0 when it could not be started
+    double maxRssKb = 0;    // the largest resident size it reached
+    bool cleanEnd = false;  // it exited with status 0
+};
+// The program is found on PATH unless the first word names a path; in the C locale when asked,
+// so that tools such as grep work byte by byte as the program does.
+RunCost RunProgram(std::vector<std::string> args, bool cLocale = false);
+
+double Median(std::vector<double> values);
