@@ -47,6 +47,18 @@ answer_dialog() {
   sleep 1
 }
 
+# Starts Pelm and saves its quotation with Save As under the path (the dialog adds .PEL to a
+# name without an extension).
+start_and_save_as() {
+  "$pelm" >"$work/out.log" 2>&1 &
+  pid=$!
+  win=$(wait_window "Pelm")
+  [ -n "$win" ] || fail "the Pelm window did not appear"
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  file_menu a
+  answer_dialog "File Save As" "$1"
+}
+
 # New forgets the file, then Open finds the document again by the path and names it in the
 # title; Esc closes Pelm.
 new_then_open() {
@@ -66,13 +78,7 @@ new_then_open() {
 }
 
 # 1. Save As writes the document.
-"$pelm" >"$work/out.log" 2>&1 &
-pid=$!
-win=$(wait_window "Pelm")
-[ -n "$win" ] || fail "the Pelm window did not appear"
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-file_menu a
-answer_dialog "File Save As" "$doc"
+start_and_save_as "$doc"
 [ -f "$doc" ] || fail "Save As wrote no file"
 size=$(stat -c %s "$doc")
 [ "$size" = 1518 ] || fail "the document has $size bytes, not 1518"
@@ -105,13 +111,7 @@ cmp -s "$work/shot1.png" "$work/shot2.png" || fail "--snapshot did not draw the 
 
 # 5. An accented name: saved under that name on the disk, and opened again by it.
 accented="$work/my docs/Café"
-"$pelm" >"$work/out.log" 2>&1 &
-pid=$!
-win=$(wait_window "Pelm")
-[ -n "$win" ] || fail "the Pelm window did not appear"
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-file_menu a
-answer_dialog "File Save As" "$accented"
+start_and_save_as "$accented"
 [ "$(stat -c %s "$accented.PEL" 2>/dev/null)" = 1518 ] || fail "Save As did not write \"Café.PEL\": $(ls -b "$work/my docs")"
 [ "$(ls "$work/my docs" | wc -l)" = 2 ] || fail "Save As wrote another name: $(ls -b "$work/my docs")"
 win=$(wait_window "Pelm - $accented.PEL")
