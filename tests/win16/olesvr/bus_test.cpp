@@ -47,12 +47,16 @@ protected:
     {
         return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QString::fromLatin1(name));
     }
-    QDBusMessage Raw(QDBusConnection bus, const char* member, const QVariantList& args = {})
+    QDBusMessage Call(const char* member, const QVariantList& args)
     {
         QDBusMessage m = QDBusMessage::createMethodCall(name_, QStringLiteral(WIN16_OLE_SERVER_PATH),
                                                         QStringLiteral(WIN16_OLE_INTERFACE), QString::fromLatin1(member));
         m.setArguments(args);
-        return bus.call(m, QDBus::Block, 10000);
+        return m;
+    }
+    QDBusMessage Raw(QDBusConnection bus, const char* member, const QVariantList& args = {})
+    {
+        return bus.call(Call(member, args), QDBus::Block, 10000);
     }
     // The status of an answer; 0xFFFF for an error answer.
     uint Status(QDBusConnection bus, const char* member, const QVariantList& args = {})
@@ -67,6 +71,15 @@ protected:
         QDBusMessage r = Raw(bus, member, args);
         EXPECT_EQ(r.arguments().value(0).toUInt(), uint(OLE_OK)) << member;
         return r.arguments().value(1).toUInt();
+    }
+    // A client attached, with a document and its object, on a server the program has blocked.
+    void AttachBlocked(QDBusConnection bus, uint* doc, uint* obj)
+    {
+        ASSERT_EQ(Status(bus, "Attach"), uint(OLE_OK));
+        *doc = Handle(bus, "Create", {QString("FakeClass"), QString("doc")});
+        *obj = Handle(bus, "DocGetObject", {*doc, QString()});
+        ASSERT_EQ(Status(bus, "DocExecute", {*doc, QByteArray("[block]")}), uint(OLE_OK));
+        ASSERT_TRUE(WaitForLog("Block 0"));
     }
 
     QString name_;
@@ -160,11 +173,8 @@ TEST_F(OleBusTest, SecondClientMayAttachOnceTheFirstHasDetached)
 TEST_F(OleBusTest, BlockedServerAnswersQueuedCallsInOrderOnceUnblocked)
 {
     QDBusConnection first = Connect("first");
-    ASSERT_EQ(Status(first, "Attach"), uint(OLE_OK));
-    uint doc = Handle(first, "Create", {QString("FakeClass"), QString("doc")});
-    uint obj = Handle(first, "DocGetObject", {doc, QString()});
-    ASSERT_EQ(Status(first, "DocExecute", {doc, QByteArray("[block]")}), uint(OLE_OK));
-    ASSERT_TRUE(WaitForLog("Block 0"));
+    uint doc = 0, obj = 0;
+    ASSERT_NO_FATAL_FAILURE(AttachBlocked(first, &doc, &obj));
 
     struct Queued {
         const char* member;
@@ -177,10 +187,7 @@ TEST_F(OleBusTest, BlockedServerAnswersQueuedCallsInOrderOnceUnblocked)
     std::vector<QDBusPendingCall> pending;
     std::vector<int> answered;
     for (const Queued& q : queued) {
-        QDBusMessage m = QDBusMessage::createMethodCall(name_, QStringLiteral(WIN16_OLE_SERVER_PATH),
-                                                        QStringLiteral(WIN16_OLE_INTERFACE), QString::fromLatin1(q.member));
-        m.setArguments(q.args);
-        pending.push_back(first.asyncCall(m, 10000));
+        pending.push_back(first.asyncCall(Call(q.member, q.args), 10000));
         auto* watcher = new QDBusPendingCallWatcher(pending.back());
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [&answered, i = int(pending.size()) - 1](auto* w) {
             answered.push_back(i);
@@ -211,19 +218,13 @@ TEST_F(OleBusTest, BlockedServerAnswersQueuedCallsInOrderOnceUnblocked)
 TEST_F(OleBusTest, BlockedServerWithAFullQueueRefusesFurtherCalls)
 {
     QDBusConnection first = Connect("first");
-    ASSERT_EQ(Status(first, "Attach"), uint(OLE_OK));
-    uint doc = Handle(first, "Create", {QString("FakeClass"), QString("doc")});
-    uint obj = Handle(first, "DocGetObject", {doc, QString()});
-    ASSERT_EQ(Status(first, "DocExecute", {doc, QByteArray("[block]")}), uint(OLE_OK));
-    ASSERT_TRUE(WaitForLog("Block 0"));
+    uint doc = 0, obj = 0;
+    ASSERT_NO_FATAL_FAILURE(AttachBlocked(first, &doc, &obj));
 
     const int kept = 256;
     std::vector<QDBusPendingCall> pending;
     for (int i = 0; i < kept; i++) {
-        QDBusMessage m = QDBusMessage::createMethodCall(name_, QStringLiteral(WIN16_OLE_SERVER_PATH),
-                                                        QStringLiteral(WIN16_OLE_INTERFACE), QStringLiteral("ObjSetBounds"));
-        m.setArguments({obj, 0, 0, i + 1, 1});
-        pending.push_back(first.asyncCall(m, 20000));
+        pending.push_back(first.asyncCall(Call("ObjSetBounds", {obj, 0, 0, i + 1, 1}), 20000));
     }
     EXPECT_EQ(Status(first, "ObjQueryProtocol", {obj, QString("StdFileEditing")}), uint(OLE_BUSY));
     EXPECT_EQ(Status(first, "DocSave", {doc}), uint(OLE_BUSY));
