@@ -608,10 +608,9 @@ private:
         long long amaj = xMajor ? adx : ady, amin = xMajor ? ady : adx;
         if (iMin > iMax)
             return;
-        uchar* const bits = image->bits();   // detached once, not for every pixel
-        const qsizetype stride = image->bytesPerLine();
+        const Rows rows = AllRows();
         auto put = [&](long long x, long long y, QRgb colour) {
-            QRgb& px = reinterpret_cast<QRgb*>(bits + stride * y)[x];
+            QRgb& px = rows[y][x];
             px = rop2 == R2_COPYPEN ? colour : Rop2(rop2, colour, px);
         };
         // A solid line along a row: one span.
@@ -621,7 +620,7 @@ private:
             long long x0 = a.x + sx * iMin, x1 = a.x + sx * iMax;
             if (x0 > x1)
                 std::swap(x0, x1);
-            QRgb* row = reinterpret_cast<QRgb*>(bits + stride * a.y);
+            QRgb* row = rows[a.y];
             if (rop2 == R2_COPYPEN)
                 std::fill(row + x0, row + x1 + 1, pen.colour);
             else
