@@ -20,7 +20,7 @@ bench: deps
 	@bench/run.sh build-bench
 
 clean:
-	rm -rf build build-bench build-asan
+	rm -rf build build-bench build-asan build-deb
 
 # `make install PREFIX=/opt/pelm` (default /usr/local; DESTDIR stages it elsewhere).
 PREFIX ?= /usr/local
@@ -45,11 +45,11 @@ test-asan: deps
 # Every fuzz target for FUZZ_SECONDS (default 60) each; `make fuzz-replay` tries the corpora once.
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	@[ -f build-fuzz/build.ninja ] || cmake --preset fuzz
+	@[ -f build-asan/build.ninja ] || cmake --preset fuzz
 	@cmake --build --preset fuzz
 	@fuzz/run.sh run $(FUZZ_SECONDS)
 
 fuzz-replay: deps
-	@[ -f build-fuzz/build.ninja ] || cmake --preset fuzz
+	@[ -f build-asan/build.ninja ] || cmake --preset fuzz
 	@cmake --build --preset fuzz
 	@fuzz/run.sh replay

@@ -13,7 +13,7 @@ packages=(
   openbox
   desktop-file-utils shared-mime-info xdg-utils libxml2-utils libglib2.0-bin dpkg-dev fakeroot man-db
   libwmf-bin
-  xclip libwmf-bin
+  xclip
   x11-apps imagemagick
   qt6-wayland weston xwayland
   clang libclang-rt-14-dev
