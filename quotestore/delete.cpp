@@ -84,6 +84,7 @@ INT16 SquishFile(LONG lineStart, LONG lineBytes, LPCSTR lineText)
         return SQUISH_NOTREPLACED;
     ShiftHistoryAfterRemoval(lineStart, lineBytes);
     ShiftSearchAfterRemoval(lineStart, lineBytes);
+    RecheckHistoryAt(lineStart);
     return SQUISH_DONE;
 }
 
@@ -187,6 +188,7 @@ void MarkLineAsComment(LONG lineStart, LONG lineBytes, LPCSTR lineText)
     for (LONG& entry : quoteHistory)
         if (entry == lineStart)
             entry += lineBytes;
+    RecheckHistoryAt(lineStart + lineBytes);
     shownLineOffset = -1;
     ForceNextPick();
 }
@@ -208,7 +210,7 @@ void DeleteQuoteLine(LONG lineStart, LPCSTR text)
 UINT CheckLineOnShow(HFILE file, LONG offset, LPCSTR text)
 {
     const LONG fileLength = _llseek(file, 0, 2);
-    if (offset < 0 || offset >= fileLength)
+    if (offset < 0 || offset >= fileLength || !StartsLine(file, offset, 0))
         return IDS_NOTONFILE;
     const INT16 length = lstrlen(text);
     if (length > MAX_LINE_TEXT)

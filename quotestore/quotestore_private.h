@@ -91,8 +91,21 @@ UINT ReadWindow(HFILE file, LONG offset, LONG end, char* window);
 // among the n bytes, or -1 when they hold none.
 INT16 FindLineEnd(const char* window, UINT n);
 
-// Is the line at offset still exactly text followed by CR LF (or by the end of the file)?
-// 0 when it is, else the message that says why not.
+// Does a line start at offset: the start of the file or of the text (textStart), or the byte
+// after a line end?
+BOOL StartsLine(HFILE file, LONG offset, LONG textStart);
+
+// A mark of the line text at the start of the window (as the quote text holds it), by which a
+// history entry knows its line again.
+DWORD LineMark(const char* window, UINT n);
+
+// After a delete, the history entries at offset name the line that followed the deleted one:
+// they show that line from now on, or leave the history when no line that can be shown starts
+// there.
+void RecheckHistoryAt(LONG offset);
+
+// Is the whole line at offset still exactly text: a line starts there, holds text and ends
+// with CR LF (or with the end of the file)? 0 when it does, else the message that says why not.
 UINT CheckLineOnShow(HFILE file, LONG offset, LPCSTR text);
 
 // Adjusts quoteHistory after the line at offset (lineBytes long with its CR LF) has left the
