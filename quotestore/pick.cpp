@@ -116,11 +116,14 @@ BOOL DrawCandidate(HFILE file, const TEXTRANGE* range, char* window, UINT* n, LO
     *n = ReadWindow(file, offset, range->end, window);
     if (offset != 0) {
         UINT i = 0;
-        while (i < *n && offset + LONG(i) + 2 < range->end && window[i] != CR)
+        while (i < *n && offset + LONG(i) + 1 < range->end && !IsLineBreak(window[i]))
             ++i;
-        if (i >= *n || offset + LONG(i) + 2 >= range->end)
+        if (i >= *n || !IsLineBreak(window[i]))
             return FALSE;
-        offset += LONG(i) + 2;
+        const LONG next = NextLineStart(file, offset + LONG(i));
+        if (next >= range->end)
+            return FALSE;
+        offset = next;
         *n = ReadWindow(file, offset, range->end, window);
     }
     *candidate = offset;
@@ -161,10 +164,11 @@ void ScanForShowableLine(HFILE file, const TEXTRANGE* range, char* window, LONG*
             atLineStart = FALSE;
             continue;
         }
+        // An LF ends its line alone; a CR takes the LF after it along.
         offset += end + 1;
-        if (UINT(end + 1) < n)
+        if (window[end] == CR && UINT(end + 1) < n)
             offset += window[end + 1] == LF ? 1 : 0;
-        else
+        else if (window[end] == CR)
             afterCR = TRUE;
         atLineStart = TRUE;
     }
@@ -247,8 +251,17 @@ UINT ReadWindow(HFILE file, LONG offset, LONG end, char* window)
 
 INT16 FindLineEnd(const char* window, UINT n)
 {
-    const void* cr = memchr(window, CR, n);
-    return cr ? INT16(static_cast<const char*>(cr) - window) : -1;
+    for (UINT i = 0; i < n; ++i)
+        if (IsLineBreak(window[i]))
+            return INT16(i);
+    return -1;
+}
+
+LONG NextLineStart(HFILE file, LONG breakAt)
+{
+    char pair[2] = {0, 0};
+    const BOOL read = _llseek(file, breakAt, 0) == breakAt && _lread(file, pair, 2) == 2;
+    return breakAt + (read && pair[0] == CR && pair[1] == LF ? 2 : 1);
 }
 
 void PickQuote()

@@ -87,9 +87,22 @@ void ReportRescueCopy();
 // Reads up to QUOTE_WINDOW bytes at offset, never past end; returns the count (0 on error).
 UINT ReadWindow(HFILE file, LONG offset, LONG end, char* window);
 
-// The length of the line text at the start of the window: the position of the first CR
+// Lines end with CR LF, LF or CR alone, all read alike; a line end is one of these.
+inline BOOL IsLineBreak(char c)
+{
+    return c == CR || c == LF;
+}
+
+// The length of the line text at the start of the window: the position of the first CR or LF
 // among the n bytes, or -1 when they hold none.
 INT16 FindLineEnd(const char* window, UINT n);
+
+// The offset of the line after the line end at breakAt (a CR LF is one line end).
+LONG NextLineStart(HFILE file, LONG breakAt);
+
+// The line end the quote file already uses (the first one in it; CR LF for a file without one)
+// into lineEnd (2 bytes); returns its length, 1 or 2.
+INT16 GetFileLineEnd(HFILE file, char* lineEnd);
 
 // Does a line start at offset: the start of the file or of the text (textStart), or the byte
 // after a line end?
@@ -105,8 +118,9 @@ DWORD LineMark(const char* window, UINT n);
 void RecheckHistoryAt(LONG offset);
 
 // Is the whole line at offset still exactly text: a line starts there, holds text and ends
-// with CR LF (or with the end of the file)? 0 when it does, else the message that says why not.
-UINT CheckLineOnShow(HFILE file, LONG offset, LPCSTR text);
+// with a line end (or with the end of the file)? 0 when it does, with the line's bytes (its
+// line end included) in *lineBytes, else the message that says why not.
+UINT CheckLineOnShow(HFILE file, LONG offset, LPCSTR text, LONG* lineBytes);
 
 // Adjusts quoteHistory after the line at offset (lineBytes long with its CR LF) has left the
 // file: later offsets move down.

@@ -713,8 +713,9 @@ TEST_F(DeleteTest, AfterAnOutsideEditDeleteChangesNoOtherLine)
             TakeAllTicks();
             const std::string after = Quotes();
             EXPECT_TRUE(after == edited || OnlyThatLineChanged(edited, after, shown)) << where << ": " << after;
-            if (c.deletes)
+            if (c.deletes) {
                 EXPECT_NE(after, edited) << where;
+            }
         }
     }
 }
