@@ -36,10 +36,11 @@ INT16 PutLineText(char* line, INT16 i, LPCSTR text, INT16 limit)
     return i;
 }
 
-// The quote file line for a quote text and a byline, with its CR LF; returns its length.
-// The line text holds at most 1021 bytes, separator included: a byline keeps its room by
-// cutting the quote text, down to half the line; a longer byline is cut after that.
-INT16 BuildQuoteLine(LPCSTR quote, LPCSTR byline, char* line)
+// The quote file line for a quote text and a byline, ended by the file's line end (breakLength
+// bytes of lineEnd); returns its length. The line text holds at most 1021 bytes, separator
+// included: a byline keeps its room by cutting the quote text, down to half the line; a longer
+// byline is cut after that.
+INT16 BuildQuoteLine(LPCSTR quote, LPCSTR byline, const char* lineEnd, INT16 breakLength, char* line)
 {
     INT16 quoteLimit = kAddedLineText;
     if (byline[0]) {
@@ -52,18 +53,17 @@ INT16 BuildQuoteLine(LPCSTR quote, LPCSTR byline, char* line)
         memcpy(line + i, szSeparator, 3);
         i = PutLineText(line, INT16(i + 3), byline, kAddedLineText);
     }
-    line[i++] = CR;
-    line[i++] = LF;
-    return i;
+    memcpy(line + i, lineEnd, breakLength);
+    return INT16(i + breakLength);
 }
 
-// Does the file end with a line break (or hold nothing)? end is its length.
+// Does the file end with a line end (or hold nothing)? end is its length.
 BOOL EndsWithLineBreak(HFILE file, LONG end)
 {
     char last = LF;
     if (end > 0 && (_llseek(file, end - 1, 0) != end - 1 || _lread(file, &last, 1) != 1))
         return FALSE;
-    return last == LF;
+    return IsLineBreak(last);
 }
 
 // Puts a file that a failed append left longer back to its length before the append.
@@ -122,16 +122,16 @@ BOOL AppendQuote(LPCSTR quote, LPCSTR byline)
         EndFileWork(previous);
         return FALSE;
     }
-    char line[QUOTE_WINDOW];
-    const INT16 length = BuildQuoteLine(quote, byline, line);
+    char line[QUOTE_WINDOW], lineEnd[2];
+    const INT16 breakLength = GetFileLineEnd(file, lineEnd);
+    const INT16 length = BuildQuoteLine(quote, byline, lineEnd, breakLength, line);
     const LONG end = _llseek(file, 0, 2);
     LONG lineStart = end;
     BOOL written = end >= 0;
-    // A last line without its line break is ended first: the new quotation is a line of its own.
+    // A last line without its line end is ended first: the new quotation is a line of its own.
     if (written && !EndsWithLineBreak(file, end)) {
-        const char lineBreak[2] = {CR, LF};
-        written = _llseek(file, end, 0) == end && _lwrite(file, lineBreak, 2) == 2;
-        lineStart += 2;
+        written = _llseek(file, end, 0) == end && _lwrite(file, lineEnd, breakLength) == UINT(breakLength);
+        lineStart += breakLength;
     }
     written = written && _llseek(file, lineStart, 0) == lineStart && _lwrite(file, line, length) == UINT(length);
     if (!written && end >= 0)
@@ -143,8 +143,9 @@ BOOL AppendQuote(LPCSTR quote, LPCSTR byline)
         return FALSE;
     }
     char* text = CurrentQuoteText();
-    memcpy(text, line, length - 2);
-    memset(text + length - 2, 0, QUOTE_TEXT_SIZE - (length - 2));
+    const INT16 textLength = INT16(length - breakLength);
+    memcpy(text, line, textLength);
+    memset(text + textLength, 0, QUOTE_TEXT_SIZE - textLength);
     shownLineOffset = lineStart;
     return TRUE;
 }
@@ -213,34 +214,39 @@ BOOL MakeMergeMark(HFILE additions, char* mark, INT16 cchMax)
     char name[32];
     LoadString(appState.hInstance, IDS_ADDFILE, name, sizeof name);
     char text[128];
-    wsprintf(text, "//%s added: %ld bytes, sum %08lX%08lX\r\n", static_cast<LPCSTR>(name), length,
+    wsprintf(text, "//%s added: %ld bytes, sum %08lX%08lX", static_cast<LPCSTR>(name), length,
              DWORD(sum >> 32), DWORD(sum & 0xFFFFFFFF));
     lstrcpyn(mark, text, cchMax);
     return TRUE;
 }
 
-// Does the quote file hold the mark as a line of its own?
+// Does the quote file hold the mark as a line of its own (whatever its line end)?
 BOOL HoldsMergeMark(HFILE quotes, LPCSTR mark)
 {
-    const INT16 length = lstrlen(mark);
-    char block[8192 + 128];
+    constexpr LONG kBlock = 8192;
+    const LONG length = lstrlen(mark);
+    char block[kBlock + 128 + 1];
     LONG offset = 0;
     char before = LF;   // the byte before the block: the file's start counts as a line start
-    if (_llseek(quotes, 0, 0) != 0)
-        return FALSE;
     for (;;) {
-        const UINT n = _lread(quotes, block, 8192 + length);
-        if (n == (UINT)-1 || n < UINT(length))
-            return FALSE;
-        for (UINT i = 0; i + length <= n && i < 8192; ++i)
-            if ((i ? block[i - 1] : before) == LF && memcmp(block + i, mark, length) == 0)
-                return TRUE;
-        if (n < UINT(8192 + length))
-            return FALSE;
-        before = block[8191];
-        offset += 8192;
         if (_llseek(quotes, offset, 0) != offset)
             return FALSE;
+        // Each block reads the mark's length and one byte more beyond its last start.
+        const UINT want = UINT(kBlock + length + 1);
+        const UINT n = _lread(quotes, block, want);
+        if (n == (UINT)-1 || n < UINT(length))
+            return FALSE;
+        for (UINT i = 0; i + length <= n && i < UINT(kBlock); ++i) {
+            const char previous = i ? block[i - 1] : before;
+            const BOOL atLineStart = previous == LF || (previous == CR && block[i] != LF);
+            if (atLineStart && memcmp(block + i, mark, length) == 0 &&
+                (i + length == n ? n < want : IsLineBreak(block[i + length])))
+                return TRUE;
+        }
+        if (n < want)
+            return FALSE;
+        before = block[kBlock - 1];
+        offset += kBlock;
     }
 }
 
@@ -261,15 +267,19 @@ BOOL WriteMergedQuoteFile(HFILE quotes, HFILE additions, LPCSTR mark)
     BOOL written = quoteLength >= 0 && additionLength >= 0 && _llseek(quotes, 0, 0) == 0 && _llseek(additions, 0, 0) == 0 &&
                    CopyFileRange(quotes, temp, quoteLength, nullptr) == COPY_DONE &&
                    CopyFileRange(additions, temp, additionLength, nullptr) == COPY_DONE;
+    // The merge's own line ends are the ones the quote file uses.
+    char lineEnd[2];
+    const UINT breakLength = UINT(GetFileLineEnd(quotes, lineEnd));
     if (written && quoteLength + additionLength > 0) {
         char last = LF;
         const LONG end = quoteLength + additionLength;
         written = _llseek(temp, end - 1, 0) == end - 1 && _lread(temp, &last, 1) == 1;
-        if (written && last != LF)
-            written = _lwrite(temp, "\r\n", 2) == 2;
+        if (written && !IsLineBreak(last))
+            written = _lwrite(temp, lineEnd, breakLength) == breakLength;
     }
     const UINT markLength = UINT(lstrlen(mark));
-    written = written && _llseek(temp, 0, 2) >= 0 && _lwrite(temp, mark, markLength) == markLength;
+    written = written && _llseek(temp, 0, 2) >= 0 && _lwrite(temp, mark, markLength) == markLength &&
+              _lwrite(temp, lineEnd, breakLength) == breakLength;
     if (!written) {
         DropTempQuoteFile(temp);
         return FALSE;

@@ -34,14 +34,15 @@ void ForceNextPick()
 // The squish proper, between the opening of the progress dialog and its end: the new file
 // is the quote file without the line, written beside it and renamed over it. The quote file is
 // held against other running copies until it has been replaced.
-INT16 SquishFile(LONG lineStart, LONG lineBytes, LPCSTR lineText)
+INT16 SquishFile(LONG lineStart, LPCSTR lineText)
 {
     const HFILE quotes = OpenQuoteFileForChange();
     if (quotes == HFILE_ERROR) {
         ShowMessageAsQuote(IDS_NOTFOUND, quoteStorePath);
         return SQUISH_REPORTED;
     }
-    idNotOnShow = CheckLineOnShow(quotes, lineStart, lineText);
+    LONG lineBytes = 0;
+    idNotOnShow = CheckLineOnShow(quotes, lineStart, lineText, &lineBytes);
     if (idNotOnShow) {
         _lclose(quotes);
         return SQUISH_NOTONFILE;
@@ -59,8 +60,7 @@ INT16 SquishFile(LONG lineStart, LONG lineBytes, LPCSTR lineText)
         return SQUISH_REPORTED;
     }
     const LONG fileLength = _llseek(quotes, 0, 2);
-    // A last line without its CR LF has only its text to lose.
-    const LONG after = lineStart + lineBytes < fileLength ? lineStart + lineBytes : fileLength;
+    const LONG after = lineStart + lineBytes;
     INT16 copy = fileLength >= 0 && _llseek(quotes, 0, 0) == 0 ? COPY_DONE : COPY_FAILED;
     if (copy == COPY_DONE)
         copy = CopyFileRange(quotes, temp, lineStart, SQUISHPROC);
@@ -84,10 +84,11 @@ INT16 SquishFile(LONG lineStart, LONG lineBytes, LPCSTR lineText)
         return SQUISH_NOTREPLACED;
     ShiftHistoryAfterRemoval(lineStart, lineBytes);
     ShiftSearchAfterRemoval(lineStart, lineBytes);
+    RecheckHistoryAt(lineStart);
     return SQUISH_DONE;
 }
 
-void SquishOutLine(LONG lineStart, LONG lineBytes, LPCSTR lineText)
+void SquishOutLine(LONG lineStart, LPCSTR lineText)
 {
     // The kernel copies the file now, but a squish still begins by taking its delete buffer
     // from the local heap and stops, as before, when the heap cannot give it.
@@ -122,7 +123,7 @@ void SquishOutLine(LONG lineStart, LONG lineBytes, LPCSTR lineText)
     // The line's text is copied: a tick during the copy may pick another quotation.
     char text[QUOTE_TEXT_SIZE];
     lstrcpy(text, lineText);
-    const INT16 result = SquishFile(lineStart, lineBytes, text);
+    const INT16 result = SquishFile(lineStart, text);
     if (result == SQUISH_DONE || result == SQUISH_CANCELLED) {
         shownLineOffset = -1;
         ForceNextPick();
@@ -157,7 +158,7 @@ void SquishOutLine(LONG lineStart, LONG lineBytes, LPCSTR lineText)
 }
 
 // The line becomes a comment line: its first two bytes are overwritten with "//".
-void MarkLineAsComment(LONG lineStart, LONG lineBytes, LPCSTR lineText)
+void MarkLineAsComment(LONG lineStart, LPCSTR lineText)
 {
     const HCURSOR previous = BeginFileWork();
     const HFILE file = OpenQuoteFileForChange();
@@ -167,7 +168,8 @@ void MarkLineAsComment(LONG lineStart, LONG lineBytes, LPCSTR lineText)
         FitToNewQuote();
         return;
     }
-    const UINT idNotOnShow = CheckLineOnShow(file, lineStart, lineText);
+    LONG lineBytes = 0;
+    const UINT idNotOnShow = CheckLineOnShow(file, lineStart, lineText, &lineBytes);
     if (idNotOnShow) {
         _lclose(file);
         EndFileWork(previous);
@@ -187,28 +189,28 @@ void MarkLineAsComment(LONG lineStart, LONG lineBytes, LPCSTR lineText)
     for (LONG& entry : quoteHistory)
         if (entry == lineStart)
             entry += lineBytes;
+    RecheckHistoryAt(lineStart + lineBytes);
     shownLineOffset = -1;
     ForceNextPick();
 }
 
 // Deletes the line of text at lineStart, if it is still there. A line of fewer than two bytes
-// cannot take the "//" mark without losing its line break: it is squished out instead,
+// cannot take the "//" mark without losing its line end: it is squished out instead,
 // whatever the option says.
 void DeleteQuoteLine(LONG lineStart, LPCSTR text)
 {
-    const LONG lineBytes = lstrlen(text) + 2;
-    if (appState.squishOnDelete || lineBytes < 4)
-        SquishOutLine(lineStart, lineBytes, text);
+    if (appState.squishOnDelete || lstrlen(text) < 2)
+        SquishOutLine(lineStart, text);
     else
-        MarkLineAsComment(lineStart, lineBytes, text);
+        MarkLineAsComment(lineStart, text);
 }
 
 } // namespace
 
-UINT CheckLineOnShow(HFILE file, LONG offset, LPCSTR text)
+UINT CheckLineOnShow(HFILE file, LONG offset, LPCSTR text, LONG* lineBytes)
 {
     const LONG fileLength = _llseek(file, 0, 2);
-    if (offset < 0 || offset >= fileLength)
+    if (offset < 0 || offset >= fileLength || !StartsLine(file, offset, 0))
         return IDS_NOTONFILE;
     const INT16 length = lstrlen(text);
     if (length > MAX_LINE_TEXT)
@@ -219,15 +221,16 @@ UINT CheckLineOnShow(HFILE file, LONG offset, LPCSTR text)
     const UINT n = _lread(file, window, UINT(length + 2));
     if (n == (UINT)-1 || n < UINT(length) || memcmp(window, text, length) != 0)
         return IDS_NOTONFILE;
-    if (n >= UINT(length + 2)) {
-        if (window[length] == CR && window[length + 1] == LF)
-            return 0;
-        // The quote text holds only the start of a line too long for it.
-        return length == MAX_LINE_TEXT && window[length] != CR ? IDS_LINETOOLONG : IDS_NOTONFILE;
+    if (n == UINT(length)) {
+        if (offset + length != fileLength)
+            return IDS_NOTONFILE;
+        *lineBytes = length;   // the last line, without its line end
+        return 0;
     }
-    if (offset + length == fileLength)
-        return 0;   // the last line, without its line break
-    return length == MAX_LINE_TEXT && window[length] != CR ? IDS_LINETOOLONG : IDS_NOTONFILE;
+    if (!IsLineBreak(window[length]))   // the quote text holds only the start of a longer line
+        return length == MAX_LINE_TEXT ? IDS_LINETOOLONG : IDS_NOTONFILE;
+    *lineBytes = length + (window[length] == CR && n > UINT(length + 1) && window[length + 1] == LF ? 2 : 1);
+    return 0;
 }
 
 void ShiftHistoryAfterRemoval(LONG offset, LONG lineBytes)
@@ -253,7 +256,8 @@ void ConfirmDeleteQuote()
         FitToNewQuote();
         return;
     }
-    const UINT idNotOnShow = CheckLineOnShow(file, lineStart, text);
+    LONG lineBytes;
+    const UINT idNotOnShow = CheckLineOnShow(file, lineStart, text, &lineBytes);
     _lclose(file);
     if (idNotOnShow) {
         QuoteStoreBox(MB_ICONHAND, idNotOnShow, 0, 0, 0);

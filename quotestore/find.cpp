@@ -43,13 +43,6 @@ BOOL MatchesAt(const char* window, LONG s, LONG n, LONG compared)
     return TRUE;
 }
 
-// A line ends at its CR (with the LF after it) or at a CR or LF alone: the search goes by the
-// same ends forwards and backwards, so that it always moves on, whatever the bytes.
-inline BOOL IsLineBreak(char c)
-{
-    return c == CR || c == LF;
-}
-
 // The start of the line that holds offset: the byte after the last line break before it,
 // or 0. The look goes back through the file a window at a time as far as it must.
 LONG FindLineStart(HFILE file, char* window, LONG offset)
@@ -68,24 +61,6 @@ LONG FindLineStart(HFILE file, char* window, LONG offset)
     return 0;
 }
 
-// The length of the line text at the start of the window (up to its first line break), or
-// -1 when the n bytes hold none.
-INT16 FindTextEnd(const char* window, UINT n)
-{
-    for (UINT i = 0; i < n; ++i)
-        if (IsLineBreak(window[i]))
-            return INT16(i);
-    return -1;
-}
-
-// The offset of the line after the line break at offset breakAt (CR LF counts as one).
-LONG NextLineStart(HFILE file, LONG breakAt)
-{
-    char pair[2] = {0, 0};
-    const BOOL read = _llseek(file, breakAt, 0) == breakAt && _lread(file, pair, 2) == 2;
-    return breakAt + (read && pair[0] == CR && pair[1] == LF ? 2 : 1);
-}
-
 // The offset just after the first line break at or after offset, or the end of the file.
 LONG SkipPastLineEnd(HFILE file, char* window, LONG offset)
 {
@@ -93,7 +68,7 @@ LONG SkipPastLineEnd(HFILE file, char* window, LONG offset)
         const UINT n = ReadWindow(file, offset, kToEndOfFile, window);
         if (n == 0)
             return offset;
-        const INT16 end = FindTextEnd(window, n);
+        const INT16 end = FindLineEnd(window, n);
         if (end >= 0)
             return NextLineStart(file, offset + end);
         offset += LONG(n);
@@ -273,7 +248,7 @@ BOOL FindQuote(BOOL continueSearch)
             break;
         const LONG lineStart = FindLineStart(file, window, match);
         const UINT n = ReadWindow(file, lineStart, kToEndOfFile, window);
-        const INT16 lineEnd = FindTextEnd(window, n);
+        const INT16 lineEnd = FindLineEnd(window, n);
         // Every way on starts after the match, so that no match is met twice.
         if (lineEnd < 0) {
             if (n < QUOTE_WINDOW)

@@ -10,6 +10,11 @@ namespace {
 // quotations everywhere.
 DWORD randomState;
 
+// What each entry of quoteHistory showed: a mark of its line's text. A step to an entry whose
+// line has moved or changed since (another program changed the file) finds it out and drops
+// the entry rather than show a piece of another line.
+DWORD historyMarks[10];
+
 // Random attempts before a pick settles for a repeat, then for the first line. Each attempt
 // reads at most two windows.
 constexpr INT16 kMaxPickAttempts = 256;
@@ -70,10 +75,34 @@ INT16 HistoryAge(LONG offset)
     return -1;
 }
 
-void AcceptPick(LONG offset)
+void AcceptPick(LONG offset, const char* window, UINT n)
 {
     memmove(&quoteHistory[1], &quoteHistory[0], 9 * sizeof quoteHistory[0]);
+    memmove(&historyMarks[1], &historyMarks[0], 9 * sizeof historyMarks[0]);
     quoteHistory[0] = offset;
+    historyMarks[0] = LineMark(window, n);
+}
+
+// The entry leaves the history; older ones move up, and the position keeps to the entry shown.
+void DropHistoryEntry(INT16 i)
+{
+    memmove(&quoteHistory[i], &quoteHistory[i + 1], (9 - i) * sizeof quoteHistory[0]);
+    memmove(&historyMarks[i], &historyMarks[i + 1], (9 - i) * sizeof historyMarks[0]);
+    quoteHistory[9] = -1;
+    historyMarks[9] = 0;
+    if (i < historyPosition)
+        --historyPosition;
+}
+
+// Is entry i still the line it showed: a line that can be shown starts at its offset and holds
+// the same text? Leaves that line in the window.
+BOOL IsHistoryLineThere(HFILE file, const TEXTRANGE* range, INT16 i, char* window, UINT* n)
+{
+    const LONG offset = quoteHistory[i];
+    if (offset < range->start || offset >= range->end || !StartsLine(file, offset, range->start))
+        return FALSE;
+    *n = ReadWindow(file, offset, range->end, window);
+    return ClassifyLine(window, *n, offset, range->end) == LINE_QUOTE && LineMark(window, *n) == historyMarks[i];
 }
 
 // One attempt: a random offset in the text range, moved on to the start of the next line
@@ -87,11 +116,14 @@ BOOL DrawCandidate(HFILE file, const TEXTRANGE* range, char* window, UINT* n, LO
     *n = ReadWindow(file, offset, range->end, window);
     if (offset != 0) {
         UINT i = 0;
-        while (i < *n && offset + LONG(i) + 2 < range->end && window[i] != CR)
+        while (i < *n && offset + LONG(i) + 1 < range->end && !IsLineBreak(window[i]))
             ++i;
-        if (i >= *n || offset + LONG(i) + 2 >= range->end)
+        if (i >= *n || !IsLineBreak(window[i]))
             return FALSE;
-        offset += LONG(i) + 2;
+        const LONG next = NextLineStart(file, offset + LONG(i));
+        if (next >= range->end)
+            return FALSE;
+        offset = next;
         *n = ReadWindow(file, offset, range->end, window);
     }
     *candidate = offset;
@@ -132,10 +164,11 @@ void ScanForShowableLine(HFILE file, const TEXTRANGE* range, char* window, LONG*
             atLineStart = FALSE;
             continue;
         }
+        // An LF ends its line alone; a CR takes the LF after it along.
         offset += end + 1;
-        if (UINT(end + 1) < n)
+        if (window[end] == CR && UINT(end + 1) < n)
             offset += window[end + 1] == LF ? 1 : 0;
-        else
+        else if (window[end] == CR)
             afterCR = TRUE;
         atLineStart = TRUE;
     }
@@ -158,7 +191,7 @@ BOOL PickAtRandom(HFILE file, const TEXTRANGE* range, char* window, UINT* n, LON
             continue;
         const INT16 age = HistoryAge(candidate);
         if (age < 0) {
-            AcceptPick(candidate);
+            AcceptPick(candidate, window, *n);
             *chosen = candidate;
             return TRUE;
         }
@@ -174,7 +207,7 @@ BOOL PickAtRandom(HFILE file, const TEXTRANGE* range, char* window, UINT* n, LON
     if (settle < 0)
         return FALSE;
     *n = ReadWindow(file, settle, range->end, window);
-    AcceptPick(settle);
+    AcceptPick(settle, window, *n);
     *chosen = settle;
     return TRUE;
 }
@@ -218,8 +251,17 @@ UINT ReadWindow(HFILE file, LONG offset, LONG end, char* window)
 
 INT16 FindLineEnd(const char* window, UINT n)
 {
-    const void* cr = memchr(window, CR, n);
-    return cr ? INT16(static_cast<const char*>(cr) - window) : -1;
+    for (UINT i = 0; i < n; ++i)
+        if (IsLineBreak(window[i]))
+            return INT16(i);
+    return -1;
+}
+
+LONG NextLineStart(HFILE file, LONG breakAt)
+{
+    char pair[2] = {0, 0};
+    const BOOL read = _llseek(file, breakAt, 0) == breakAt && _lread(file, pair, 2) == 2;
+    return breakAt + (read && pair[0] == CR && pair[1] == LF ? 2 : 1);
 }
 
 void PickQuote()
@@ -239,18 +281,23 @@ void PickQuote()
     LONG chosen = -1;        // stays -1 when a step back finds no older entry
     BOOL noQuote = FALSE;
     for (;;) {
+        // A step goes to the next entry whose line is still there; the others are dropped.
         if (stepBackFlag) {
-            if (historyPosition < 9 && quoteHistory[historyPosition + 1] != -1) {
-                chosen = quoteHistory[++historyPosition];
-                n = ReadWindow(file, chosen, range.end, window);
+            while (historyPosition < 9 && quoteHistory[historyPosition + 1] != -1) {
+                if (IsHistoryLineThere(file, &range, INT16(historyPosition + 1), window, &n)) {
+                    chosen = quoteHistory[++historyPosition];
+                    break;
+                }
+                DropHistoryEntry(INT16(historyPosition + 1));
             }
             break;
         }
         if (historyPosition > 0) {
-            chosen = quoteHistory[--historyPosition];
-            n = ReadWindow(file, chosen, range.end, window);
-            if (IsCommentLine(window, n))
+            if (!IsHistoryLineThere(file, &range, INT16(historyPosition - 1), window, &n)) {
+                DropHistoryEntry(INT16(historyPosition - 1));
                 continue;    // on forward, and at the newest entry on to a random pick
+            }
+            chosen = quoteHistory[--historyPosition];
             break;
         }
         noQuote = !PickAtRandom(file, &range, window, &n, &chosen);
@@ -277,8 +324,63 @@ void RequestStepBack(HWND hwndMain)
     PostMessage(hwndMain, WM_TIMER, 0, 0);
 }
 
+void RecheckHistoryAt(LONG offset)
+{
+    INT16 i = 0;
+    while (i < 10 && quoteHistory[i] != offset)
+        ++i;
+    if (i == 10)
+        return;
+    const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
+    TEXTRANGE range = {0, 0};
+    if (file != HFILE_ERROR)
+        GetTextRange(file, &range);
+    char window[QUOTE_WINDOW];
+    UINT n = 0;
+    const BOOL there = file != HFILE_ERROR && offset >= range.start && offset < range.end &&
+                       StartsLine(file, offset, range.start) &&
+                       (n = ReadWindow(file, offset, range.end, window)) > 0 &&
+                       ClassifyLine(window, n, offset, range.end) == LINE_QUOTE;
+    if (file != HFILE_ERROR)
+        _lclose(file);
+    for (i = 9; i >= 0; --i) {
+        if (quoteHistory[i] != offset)
+            continue;
+        if (there)
+            historyMarks[i] = LineMark(window, n);
+        else
+            DropHistoryEntry(i);
+    }
+}
+
+DWORD LineMark(const char* window, UINT n)
+{
+    INT16 length = FindLineEnd(window, n);
+    if (length < 0)
+        length = INT16(n);
+    if (length > MAX_LINE_TEXT)
+        length = MAX_LINE_TEXT;
+    DWORD mark = 0x811C9DC5;   // 32-bit FNV-1a of the text, then of its length
+    for (INT16 i = 0; i < length; ++i)
+        mark = (mark ^ BYTE(window[i])) * 0x01000193;
+    return (mark ^ DWORD(length)) * 0x01000193;
+}
+
+BOOL StartsLine(HFILE file, LONG offset, LONG textStart)
+{
+    if (offset == 0 || offset == textStart)
+        return TRUE;
+    char pair[2] = {0, 0};
+    if (offset < 0 || _llseek(file, offset - 1, 0) != offset - 1 || _lread(file, pair, 2) == (UINT)-1)
+        return FALSE;
+    // After an LF, or after a CR that no LF follows (the LF of a CR LF is no line start).
+    return pair[0] == LF || (pair[0] == CR && pair[1] != LF);
+}
+
 void ResetQuoteHistory()
 {
+    for (DWORD& mark : historyMarks)
+        mark = 0;
     for (LONG& entry : quoteHistory)
         entry = -1;
     historyPosition = 0;

@@ -383,6 +383,30 @@ void ReportRescueCopy()
         QuoteStoreBox(MB_ICONHAND, IDS_SQUISHWRITE, quoteStorePath, tempFilePath, 0);
 }
 
+INT16 GetFileLineEnd(HFILE file, char* lineEnd)
+{
+    // The first line end within the first lines; a file without one gets CR LF.
+    constexpr LONG kLookAt = 64L * 1024;
+    char window[QUOTE_WINDOW + 1];
+    lineEnd[0] = CR;
+    lineEnd[1] = LF;
+    for (LONG offset = 0; offset < kLookAt; offset += QUOTE_WINDOW) {
+        if (_llseek(file, offset, 0) != offset)
+            break;
+        const UINT n = _lread(file, window, QUOTE_WINDOW + 1);
+        if (n == (UINT)-1 || n == 0)
+            break;
+        const INT16 end = FindLineEnd(window, n < QUOTE_WINDOW ? n : QUOTE_WINDOW);
+        if (end >= 0) {
+            if (window[end] == CR && UINT(end + 1) < n && window[end + 1] == LF)
+                return 2;
+            lineEnd[0] = window[end];
+            return 1;
+        }
+    }
+    return 2;
+}
+
 BOOL IsWriteDocument(HFILE file, BYTE* header18)
 {
     memset(header18, 0, 18);

@@ -87,13 +87,40 @@ void ReportRescueCopy();
 // Reads up to QUOTE_WINDOW bytes at offset, never past end; returns the count (0 on error).
 UINT ReadWindow(HFILE file, LONG offset, LONG end, char* window);
 
-// The length of the line text at the start of the window: the position of the first CR
+// Lines end with CR LF, LF or CR alone, all read alike; a line end is one of these.
+inline BOOL IsLineBreak(char c)
+{
+    return c == CR || c == LF;
+}
+
+// The length of the line text at the start of the window: the position of the first CR or LF
 // among the n bytes, or -1 when they hold none.
 INT16 FindLineEnd(const char* window, UINT n);
 
-// Is the line at offset still exactly text followed by CR LF (or by the end of the file)?
-// 0 when it is, else the message that says why not.
-UINT CheckLineOnShow(HFILE file, LONG offset, LPCSTR text);
+// The offset of the line after the line end at breakAt (a CR LF is one line end).
+LONG NextLineStart(HFILE file, LONG breakAt);
+
+// The line end the quote file already uses (the first one in it; CR LF for a file without one)
+// into lineEnd (2 bytes); returns its length, 1 or 2.
+INT16 GetFileLineEnd(HFILE file, char* lineEnd);
+
+// Does a line start at offset: the start of the file or of the text (textStart), or the byte
+// after a line end?
+BOOL StartsLine(HFILE file, LONG offset, LONG textStart);
+
+// A mark of the line text at the start of the window (as the quote text holds it), by which a
+// history entry knows its line again.
+DWORD LineMark(const char* window, UINT n);
+
+// After a delete, the history entries at offset name the line that followed the deleted one:
+// they show that line from now on, or leave the history when no line that can be shown starts
+// there.
+void RecheckHistoryAt(LONG offset);
+
+// Is the whole line at offset still exactly text: a line starts there, holds text and ends
+// with a line end (or with the end of the file)? 0 when it does, with the line's bytes (its
+// line end included) in *lineBytes, else the message that says why not.
+UINT CheckLineOnShow(HFILE file, LONG offset, LPCSTR text, LONG* lineBytes);
 
 // Adjusts quoteHistory after the line at offset (lineBytes long with its CR LF) has left the
 // file: later offsets move down.

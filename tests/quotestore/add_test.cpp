@@ -223,7 +223,8 @@ protected:
     static std::string Merged(const std::string& old, const std::string& addition)
     {
         const std::string joined = old + addition;
-        return joined + (joined.empty() || joined.back() == '\n' ? "" : "\r\n") + MergeMark(addition);
+        const bool ended = joined.empty() || joined.back() == '\n' || joined.back() == '\r';
+        return joined + (ended ? "" : "\r\n") + MergeMark(addition);
     }
 
     std::string AdditionOf(size_t size)

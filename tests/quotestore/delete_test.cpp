@@ -2,6 +2,8 @@
 // does when the quotation on show is not (or no longer) that line of the quote file.
 #include "quotestore_fixture.h"
 
+#include "quotestore/quotestore_private.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -80,7 +82,7 @@ TEST_F(DeleteTest, WithSquishTheFileShrinksAndLaterOffsetsMoveDown)
     appState.squishOnDelete = 1;
     // Lines before and after the one to delete, and empty entries.
     const std::vector<LONG> history = {StartOf(5), StartOf(0), StartOf(1), StartOf(6), StartOf(3), -1, -1, -1, -1, -1};
-    std::copy(history.begin(), history.end(), quoteHistory);
+    SetHistory(history);
     RequestStepBack(appState.hwndMain);
     PickQuote();
     RequestStepBack(appState.hwndMain);
@@ -479,8 +481,8 @@ TEST_F(DeleteTest, NothingIsDeletedWhenTheQuotationOnShowIsNotThatLine)
     EXPECT_EQ(Boxes().size(), 1u);
 }
 
-// A line longer than the quote text, reached through the history, shows cut short: Delete
-// leaves it and says so, also for a language whose string table lacks the message.
+// A line longer than the quote text, where the quotation on show was the start of a line that
+// another program lengthened since: Delete leaves it and says so, also for a language whose string table lacks the message.
 TEST_F(DeleteTest, ALineTooLongForTheQuoteTextIsLeftAndTheMessageSaysWhy)
 {
     const std::string longLine(1500, 'L');
@@ -490,12 +492,9 @@ TEST_F(DeleteTest, ALineTooLongForTheQuoteTextIsLeftAndTheMessageSaysWhy)
                                  "Pelm cannot delete it.  Use Edit Quote File to shorten or delete that line.";
     for (INT16 base : {INT16(0), INT16(5000)}) {
         for (WORD squish : {WORD(0), WORD(1)}) {
-            ResetQuoteHistory();
-            quoteHistory[1] = 13;
-            RequestStepBack(appState.hwndMain);
-            PickQuote();
-            TakeAllTicks();
-            ASSERT_EQ(Text(), longLine.substr(0, 1023));
+            // No pick shows such a line: the quotation on show came from where it used to be.
+            SetText(longLine.substr(0, 1023));
+            shownLineOffset = 13;
             appState.squishOnDelete = squish;
             appState.idStringBase = base;
             Win16TestClearRecords();
@@ -518,8 +517,7 @@ TEST_F(DeleteTest, LinesShorterThanTwoBytesAreSquishedOut)
     for (const char* line : {"", "x"}) {
         // Show the short line by stepping back to a stored offset.
         const LONG at = LONG(Quotes().find(std::string("\n") + line + "\r\n") + 1);
-        ResetQuoteHistory();
-        quoteHistory[1] = at;
+        SetHistory({-1, at});
         RequestStepBack(appState.hwndMain);
         PickQuote();
         ASSERT_EQ(Text(), line);
@@ -627,5 +625,97 @@ TEST_F(DeleteTest, AnotherRunningCopyChangesTheFileMeanwhile)
         EXPECT_EQ(Boxes().size(), c.told ? 1u : 0u) << c.what;
         EXPECT_EQ(Win16TestOpenFileCount(), 0);
         TakeAllTicks();
+    }
+}
+
+namespace {
+
+// Is text a whole line of bytes (at a line start, followed by CR LF)?
+bool IsWholeLineOf(const std::string& bytes, const std::string& text)
+{
+    for (size_t at = 0; at < bytes.size();) {
+        if (bytes.compare(at, text.size() + 2, text + "\r\n") == 0)
+            return true;
+        const size_t next = bytes.find("\r\n", at);
+        if (next == std::string::npos)
+            break;
+        at = next + 2;
+    }
+    return false;
+}
+
+// Is after the file before with no change but to one whole line holding text: squished out, or
+// marked as a comment in place?
+bool OnlyThatLineChanged(const std::string& before, const std::string& after, const std::string& text)
+{
+    for (size_t at = 0; at < before.size();) {
+        if (before.compare(at, text.size() + 2, text + "\r\n") == 0) {
+            std::string marked = before;
+            marked[at] = marked[at + 1] = '/';
+            if (after == marked || after == before.substr(0, at) + before.substr(at + text.size() + 2))
+                return true;
+        }
+        const size_t next = before.find("\r\n", at);
+        if (next == std::string::npos)
+            break;
+        at = next + 2;
+    }
+    return false;
+}
+
+}  // namespace
+
+// An editor beside the program changed the quote file, in place or by writing a new file and
+// renaming it over the old one. Previous shows no piece of a line (an entry whose line moved
+// is dropped), and Delete changes no line but the one on show.
+TEST_F(DeleteTest, AfterAnOutsideEditDeleteChangesNoOtherLine)
+{
+    const std::vector<std::string> four = {"First quotation of the file - Alpha", "Second quotation of the file - Beta",
+                                           "Third quotation of the file - Gamma", "Fourth quotation of the file - Delta"};
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> edit;
+        bool byRename;
+        bool deletes;   // the line on show is still where it was shown: it is deleted
+    };
+    const Case cases[] = {
+        {"shorter first line", [](auto& l) { l[0] = "First - Alpha"; }, true, false},
+        {"longer first line", [](auto& l) { l[0] = "First quotation of the whole quote file - Alpha"; }, false, false},
+        {"first line removed", [](auto& l) { l.erase(l.begin()); }, true, false},
+        {"line added before", [](auto& l) { l.insert(l.begin(), "New - Zeta"); }, false, false},
+        {"same lines, new file", [](auto&) {}, true, true},
+    };
+    for (const Case& c : cases) {
+        for (WORD squish : {WORD(1), WORD(0)}) {
+            const std::string where = std::string(c.what) + (squish ? ", squish" : ", mark");
+            UseQuotes(Lines(four));
+            appState.squishOnDelete = squish;
+            StartHistory(1);
+            for (int i = 0; i < 3; ++i)
+                Command(IDM_NEXTQUOTE);
+            const std::string before = Text();
+            std::vector<std::string> lines = four;
+            c.edit(lines);
+            const std::string edited = Lines(lines);
+            if (c.byRename) {
+                WriteFile(QuoteFile() + ".new", edited);
+                ASSERT_EQ(rename((QuoteFile() + ".new").c_str(), QuoteFile().c_str()), 0);
+            } else {
+                UseQuotes(edited);
+            }
+            Command(IDM_PREVQUOTE);
+            const std::string shown = Text();
+            EXPECT_TRUE(shown == before || IsWholeLineOf(edited, shown)) << where << ": shows " << shown;
+
+            Win16TestClearRecords();
+            Win16TestAnswerMessageBox(IDYES);
+            ConfirmDeleteQuote();
+            TakeAllTicks();
+            const std::string after = Quotes();
+            EXPECT_TRUE(after == edited || OnlyThatLineChanged(edited, after, shown)) << where << ": " << after;
+            if (c.deletes) {
+                EXPECT_NE(after, edited) << where;
+            }
+        }
     }
 }

@@ -298,8 +298,7 @@ TEST_F(FindTest, FindNextAfterASquishGoesOnWithTheNextMatch)
         Find("x ", 330);
         ASSERT_EQ(Text(), "x one - A");
         if (!deleteFound) {
-            ResetQuoteHistory();
-            quoteHistory[1] = 0;
+            SetHistory({-1, 0});
             RequestStepBack(appState.hwndMain);
             PickQuote();
             ASSERT_EQ(Text(), first);

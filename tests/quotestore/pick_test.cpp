@@ -288,15 +288,41 @@ TEST_F(PickTest, SteppingForwardPassesOverLinesThatBecameComments)
     EXPECT_EQ(Text(), "The lady doth protest too much - Gertrude");
 }
 
-TEST_F(PickTest, AStoredOffsetBeyondTheEndGivesAnEmptyQuotation)
+// Another program changed the file under the history: an entry whose line is no longer at its
+// offset (beyond the end, inside another line, another line there) is dropped, never shown,
+// and the step goes on to the next entry that still holds its line.
+TEST_F(PickTest, EntriesWhoseLineIsGoneAreDroppedNotShown)
 {
-    UseQuotes(kFiveLines);
-    PickQuote();
-    PickQuote();
-    UseQuotes(kFiveLines.substr(0, 20));
-    RequestStepBack(appState.hwndMain);
-    PickQuote();
-    EXPECT_EQ(Text(), "");
+    struct Case {
+        const char* what;
+        std::string edited;
+        std::string shown;        // after the step back
+        std::vector<LONG> history;
+    };
+    // Seed 1 picks 29, 86, 120; the step back from 120 goes to 86, then to 29.
+    std::string moved = kFiveLines;
+    moved.replace(0, 27, "To be - Hamlet");   // every later line 13 bytes earlier
+    std::string other = kFiveLines;
+    other.replace(86, 32, "All the world's a stage - JaqueS");
+    const Case cases[] = {
+        {"cut short", kFiveLines.substr(0, 20), "The lady doth protest too much - Gertrude", {120, -1, -1}},
+        {"lines moved", moved, "The lady doth protest too much - Gertrude", {120, -1, -1}},
+        {"another text there", other, "Brevity is the soul of wit - Polonius", {120, 29, -1}},
+        {"unchanged", kFiveLines, "All the world's a stage - Jaques", {120, 86, 29}},
+    };
+    for (const Case& c : cases) {
+        UseQuotes(kFiveLines);
+        StartHistory(1);
+        PickQuote();
+        PickQuote();
+        PickQuote();
+        UseQuotes(c.edited);
+        RequestStepBack(appState.hwndMain);
+        PickQuote();
+        EXPECT_EQ(Text(), c.shown) << c.what;
+        EXPECT_EQ(History(), (std::vector<LONG>{c.history[0], c.history[1], c.history[2], -1, -1, -1, -1, -1, -1, -1}))
+            << c.what;
+    }
 }
 
 TEST_F(PickTest, PicksShowTheHourglassAndCaptureOnlyWhileTheyRun)

@@ -1,5 +1,7 @@
 #include "quotestore_fixture.h"
 
+#include "quotestore/quotestore_private.h"
+
 #include <cstring>
 
 void QuoteStoreTest::SetUp()
@@ -36,6 +38,15 @@ void QuoteStoreTest::StartHistory(DWORD seed)
 std::vector<LONG> QuoteStoreTest::History()
 {
     return std::vector<LONG>(quoteHistory, quoteHistory + 10);
+}
+
+void QuoteStoreTest::SetHistory(const std::vector<LONG>& offsets)
+{
+    ResetQuoteHistory();
+    std::copy(offsets.begin(), offsets.end(), quoteHistory);
+    for (LONG offset : offsets)
+        if (offset != -1)
+            RecheckHistoryAt(offset);
 }
 
 void QuoteStoreTest::Command(UINT id)

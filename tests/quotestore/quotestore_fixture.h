@@ -26,6 +26,9 @@ protected:
     // An empty history and the generator seeded.
     static void StartHistory(DWORD seed);
     static std::vector<LONG> History();
+    // Entries put into the history as picks of the lines at those offsets would have put them
+    // (an offset where no line that can be shown starts leaves the history).
+    static void SetHistory(const std::vector<LONG>& offsets);
     // A menu command as the user gives it, and everything it posts handled.
     static void Command(UINT id);
     // Find through its dialog: the text, a click on the scope button (0: none), OK.
