@@ -76,6 +76,15 @@ static void QuoteDelete(HWND)
         ConfirmDeleteQuote();
 }
 
+// Set by the user's own Next Quote until the tick it forces has run.
+static WORD fNextRequested;
+
+static void QuoteNext(HWND hwnd)
+{
+    fNextRequested = 1;
+    ForceNextQuote(hwnd);
+}
+
 static void QuoteExit(HWND hwnd)
 {
     PostMessage(hwnd, WM_CLOSE, 0, 0);
@@ -105,9 +114,13 @@ static void QuoteToggleFrame(HWND hwnd)
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// A new interval forces a tick, which a named document lets pass without a new layout: the
+// look the dialog left is laid out here.
 static void QuoteOptions(HWND)
 {
     ShowOptionsDialog();
+    if (appState.fNamed)
+        RefitQuote();
 }
 
 struct QuoteCommandRoute {
@@ -120,7 +133,7 @@ static const QuoteCommandRoute quoteCommandRoutes[] = {
     {IDM_ADDQUOTE, QuoteAdd},
     {IDM_DELETEQUOTE, QuoteDelete},
     {IDM_EXIT, QuoteExit},
-    {IDM_NEXTQUOTE, ForceNextQuote},
+    {IDM_NEXTQUOTE, QuoteNext},
     {IDM_PREVQUOTE, QuotePrevious},
     {IDM_FIND, QuoteFind},
     {IDM_FINDNEXT, QuoteFindNext},
@@ -375,10 +388,22 @@ static void OnSize(HWND hwnd)
         RefitQuote();
 }
 
+// A document with a file keeps the quotation it holds: only the user's own Next and Previous
+// change it, never the timer (nor a forced tick of another origin), so that Save never writes
+// a quotation the user did not choose.
+static bool TickMayChangeQuotation()
+{
+    const bool requested = fNextRequested || stepBackFlag;
+    fNextRequested = 0;
+    return !appState.fNamed || requested;
+}
+
 // Every tick is counted; every minutesToNext-th one changes the quotation. The first change
 // also shows the window, which is created hidden.
 static void OnTimer(HWND hwnd)
 {
+    if (!TickMayChangeQuotation())
+        return;
     tickCount = static_cast<INT16>(tickCount + 1);
     if (tickCount < minutesToNext)
         return;
