@@ -9,6 +9,9 @@
 #include "resources/resources.h"
 #include "settings/settings.h"
 
+#include <cstring>
+#include <initializer_list>
+
 #define GRAYED (MF_GRAYED | MF_DISABLED)
 
 static LRESULT SendQuoteCommand(HWND hwnd, UINT command)
@@ -20,6 +23,31 @@ static void RefitQuote()
 {
     MeasureLineMetrics(appState.hwndQuote);
     FitWindowToQuote(appState.hwndQuote);
+}
+
+// What the document holds: the record without the painting's work value and the font dialog's
+// working fields (owner, point size, type), which a dialog sets even when nothing changed.
+static QuoteWindowData DocumentContent()
+{
+    QuoteWindowData content;
+    std::memset(&content, 0, sizeof(content));
+    if (const QuoteWindowData* data = GetQuoteData())
+        content = *data;
+    content.paintedFlag = 0;
+    for (FontChoice* font : {&content.quoteFont, &content.bylineFont}) {
+        CHOOSEFONT kept{};
+        kept.rgbColors = font->chooseFont.rgbColors;
+        font->chooseFont = kept;
+    }
+    return content;
+}
+
+// A dialog that changed the look (colours, fonts, frame options) changed the document.
+static void MarkChangedSince(const QuoteWindowData& before)
+{
+    const QuoteWindowData after = DocumentContent();
+    if (std::memcmp(&before, &after, sizeof(after)) != 0)
+        SetChanged(1);
 }
 
 // ---- Keys
@@ -118,9 +146,11 @@ static void QuoteToggleFrame(HWND hwnd)
 // look the dialog left is laid out here.
 static void QuoteOptions(HWND)
 {
+    const QuoteWindowData before = DocumentContent();
     ShowOptionsDialog();
     if (appState.fNamed)
         RefitQuote();
+    MarkChangedSince(before);
 }
 
 struct QuoteCommandRoute {
@@ -232,8 +262,10 @@ static void ChooseFontOf(HWND hwnd, FontChoice QuoteWindowData::*font)
     QuoteWindowData* data = GetQuoteData();
     if (!data)
         return;
+    const QuoteWindowData before = DocumentContent();
     ChooseTextFont(hwnd, &(data->*font));
     RefitQuote();
+    MarkChangedSince(before);
     WriteSettings(SETTINGS_OPTIONS | SETTINGS_COLORS);
 }
 
@@ -257,7 +289,10 @@ static LRESULT CommandBackground(HWND hwnd, WPARAM, LPARAM)
     // The record is packed: the chooser gets an aligned copy of the colour.
     COLORREF colour = data->backgroundColour;
     ChooseBackgroundColour(hwnd, &colour);
-    data->backgroundColour = colour;
+    if (colour != data->backgroundColour) {
+        data->backgroundColour = colour;
+        SetChanged(1);
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
     WriteSettings(SETTINGS_COLORS);
     return 0;
