@@ -1,6 +1,6 @@
 // The clipboard commands: Copy and Cut offer the quotation in every form another program may
 // want, Paste takes back only the private format, the whole quotation with its look.
-#include "document/document.h"
+#include "document/document_private.h"
 
 #include "rendering/rendering.h"
 #include "resources/resources.h"
@@ -114,13 +114,17 @@ BOOL PasteQuote()
         CloseClipboard();
         return 0;
     }
-    void* image = GlobalLock(block);
-    if (!image) {
+    const void* stored = GlobalLock(block);
+    if (!stored) {
         CloseClipboard();
         return 0;
     }
-    SendMessage(appState.hwndQuote, WM_QUOTESETDATA, 1, (LPARAM)image);
+    // Any program can put a block under our name: it is taken as a document from outside.
+    QuoteWindowData image;
+    std::memcpy(&image, stored, sizeof(image));
     GlobalUnlock(block);
+    CleanImage(&image);
+    SendMessage(appState.hwndQuote, WM_QUOTESETDATA, 1, (LPARAM)&image);
     SetChanged(1);
     CloseClipboard();
     return 1;

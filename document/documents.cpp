@@ -87,9 +87,11 @@ WORD WaitForRelease(WORD* flag)
 
 // An image from outside is outside input: the strings are cut within their fields, so that
 // nothing reads beyond the record, and the far pointer of each font dialog record is opaque:
-// 0 stands for the LOGFONT beside it. Other values are held in bounds where they are used.
+// 0 stands for the LOGFONT beside it. Sizes are held to what the dialogs offer, so that the
+// window made for the image fits the screen; an image the program wrote stays as it is.
 void CleanImage(QuoteWindowData* image)
 {
+    KeepLookInBounds(image);
     image->quoteText[QUOTE_TEXT_SIZE - 1] = 0;
     image->quoteFont.logFont.lfFaceName[LF_FACESIZE - 1] = 0;
     image->bylineFont.logFont.lfFaceName[LF_FACESIZE - 1] = 0;

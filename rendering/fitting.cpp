@@ -53,6 +53,34 @@ void MeasureLineMetrics(HWND hwndQuote)
     }
 }
 
+// The ranges of the options dialog's fields; font heights as far as the font chooser reaches.
+#define MAX_BORDER 128
+#define MAX_SHADOW 16
+#define MAX_FONT_WEIGHT 1000
+
+// The record is packed: its fields are bounded by value.
+static INT16 Within(INT16 value, INT16 minimum, INT16 maximum)
+{
+    return value < minimum ? minimum : value > maximum ? maximum : value;
+}
+
+static void KeepFontInBounds(FontChoice* font)
+{
+    LOGFONT& lf = font->logFont;
+    lf.lfHeight = Within(lf.lfHeight, -MAX_FONT_HEIGHT, MAX_FONT_HEIGHT);
+    lf.lfWidth = Within(lf.lfWidth, -MAX_FONT_HEIGHT, MAX_FONT_HEIGHT);
+    lf.lfWeight = Within(lf.lfWeight, 0, MAX_FONT_WEIGHT);
+}
+
+void KeepLookInBounds(QuoteWindowData* data)
+{
+    KeepFontInBounds(&data->quoteFont);
+    KeepFontInBounds(&data->bylineFont);
+    data->borderWidth = Within(data->borderWidth, 0, MAX_BORDER);
+    data->borderHeight = Within(data->borderHeight, 0, MAX_BORDER);
+    data->shadowWidth = Within(data->shadowWidth, 0, MAX_SHADOW);
+}
+
 // The height the laid-out lines need between the borders, with an empty line between quote
 // and byline. Held within 0 to 32767: a document may carry any margin or font height.
 static INT16 ContentHeight(const QuoteLayout* layout)
@@ -120,14 +148,23 @@ void FitWindowToQuote(HWND hwnd)
     GetWindowRect(hwndMain, &home);
     INT16 x = home.left;
     INT16 width = home.right - home.left;
-    INT16 y = home.top - verticalShift;
+    // However tall the quotation, the window is never taller than the screen: its bottom is
+    // cut off, its caption and frame stay on the screen.
+    INT16 screenHeight = GetDeviceCaps(hdc, VERTRES);
     long frameHeight = appState.frameExtraRect.bottom - appState.frameExtraRect.top;
-    INT16 height = ClampToInt16(frameHeight + appState.contentRect.bottom);
-    if (height < 0)
-        height = 0;
+    long wanted = frameHeight + appState.contentRect.bottom;
+    INT16 height = ClampToInt16(wanted < 0 ? 0 : wanted > screenHeight ? screenHeight : wanted);
+    // A home whose top is off the screen (a window dragged there, a place from a damaged file)
+    // becomes the nearest one on it: the caption must stay within reach, and so must the
+    // place saved at closing.
+    long y = (long)home.top - verticalShift;
+    if (y < 0)
+        y = 0;
+    else if (y >= screenHeight)
+        y = screenHeight - height;
 
     verticalShift = 0;
-    screenLimit = GetDeviceCaps(hdc, VERTRES);
+    screenLimit = screenHeight;
     if (appState.avoidIcons) {
         // Here the desktop's panels and docks sit where icons did: stay above them as well.
         RECT work;
@@ -136,10 +173,16 @@ void FitWindowToQuote(HWND hwnd)
         EnumWindows(ENUMWNDPROC, 0);
     }
 
-    // Signed 16-bit on purpose: a window taller than the limit is not lifted at all.
-    if ((INT16)(y + height) > screenLimit && (INT16)(screenLimit - height) > 0) {
-        verticalShift = (INT16)(screenLimit - y - height);
-        y = (INT16)(y + verticalShift);
+    // Lifted just enough for the bottom to touch the limit, but never above the screen's top:
+    // a window taller than the space above the limit goes to the top row.
+    if (y + height > screenLimit) {
+        long top = (long)screenLimit - height;
+        if (top < 0)
+            top = 0;
+        if (top < y) {
+            verticalShift = (INT16)(top - y);
+            y = top;
+        }
     }
 
     SelectObject(hdc, oldFont);
@@ -147,7 +190,7 @@ void FitWindowToQuote(HWND hwnd)
     DeleteObject(font);
 
     fitInProgress = 1;
-    SetWindowPos(hwndMain, 0, x, y, width, height, SWP_NOZORDER);
+    SetWindowPos(hwndMain, 0, x, (INT16)y, width, height, SWP_NOZORDER);
     fitInProgress = 0;
 
     // An unchanged place and size causes no repaint of its own.

@@ -31,6 +31,9 @@ extern INT16 screenLimit;
 LRESULT QuoteWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void LayOutQuote(HWND hwnd, QuoteLayout* layout, LPCSTR text);
 void MeasureLineMetrics(HWND hwndQuote);
+// Holds a look from outside (a document, the clipboard, a client, the settings file) within
+// what the dialogs let a user choose; values already within are left as they are.
+void KeepLookInBounds(QuoteWindowData* data);
 void FitWindowToQuote(HWND hwnd);
 BOOL ENUMWNDPROC(HWND hwnd, LPARAM lParam);
 void PaintQuote(HWND hwnd, HDC hdc, QuoteWindowData* data);

@@ -2,6 +2,7 @@
 // with defaults, written back whole, and the conversion of the files of older versions.
 #include "settings/settings.h"
 
+#include "rendering/rendering.h"
 #include "resources/resources.h"
 
 #include <initializer_list>
@@ -276,6 +277,9 @@ void ReadSettings(WORD groups)
         ReadColors(data);
         ConvertOldFile(data, version);
     }
+    // A hand-edited or damaged file may hold any number: the look keeps to what the dialogs
+    // offer, so that the window fits the screen.
+    KeepLookInBounds(data);
 }
 
 // Writes one key; a write the system refuses is not reported.

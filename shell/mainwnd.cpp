@@ -9,6 +9,9 @@
 #include "resources/resources.h"
 #include "settings/settings.h"
 
+#include <cstring>
+#include <initializer_list>
+
 #define GRAYED (MF_GRAYED | MF_DISABLED)
 
 static LRESULT SendQuoteCommand(HWND hwnd, UINT command)
@@ -20,6 +23,31 @@ static void RefitQuote()
 {
     MeasureLineMetrics(appState.hwndQuote);
     FitWindowToQuote(appState.hwndQuote);
+}
+
+// What the document holds: the record without the painting's work value and the font dialog's
+// working fields (owner, point size, type), which a dialog sets even when nothing changed.
+static QuoteWindowData DocumentContent()
+{
+    QuoteWindowData content;
+    std::memset(&content, 0, sizeof(content));
+    if (const QuoteWindowData* data = GetQuoteData())
+        content = *data;
+    content.paintedFlag = 0;
+    for (FontChoice* font : {&content.quoteFont, &content.bylineFont}) {
+        CHOOSEFONT kept{};
+        kept.rgbColors = font->chooseFont.rgbColors;
+        font->chooseFont = kept;
+    }
+    return content;
+}
+
+// A dialog that changed the look (colours, fonts, frame options) changed the document.
+static void MarkChangedSince(const QuoteWindowData& before)
+{
+    const QuoteWindowData after = DocumentContent();
+    if (std::memcmp(&before, &after, sizeof(after)) != 0)
+        SetChanged(1);
 }
 
 // ---- Keys
@@ -76,6 +104,15 @@ static void QuoteDelete(HWND)
         ConfirmDeleteQuote();
 }
 
+// Set by the user's own Next Quote until the tick it forces has run.
+static WORD fNextRequested;
+
+static void QuoteNext(HWND hwnd)
+{
+    fNextRequested = 1;
+    ForceNextQuote(hwnd);
+}
+
 static void QuoteExit(HWND hwnd)
 {
     PostMessage(hwnd, WM_CLOSE, 0, 0);
@@ -105,9 +142,15 @@ static void QuoteToggleFrame(HWND hwnd)
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// A new interval forces a tick, which a named document lets pass without a new layout: the
+// look the dialog left is laid out here.
 static void QuoteOptions(HWND)
 {
+    const QuoteWindowData before = DocumentContent();
     ShowOptionsDialog();
+    if (appState.fNamed)
+        RefitQuote();
+    MarkChangedSince(before);
 }
 
 struct QuoteCommandRoute {
@@ -120,7 +163,7 @@ static const QuoteCommandRoute quoteCommandRoutes[] = {
     {IDM_ADDQUOTE, QuoteAdd},
     {IDM_DELETEQUOTE, QuoteDelete},
     {IDM_EXIT, QuoteExit},
-    {IDM_NEXTQUOTE, ForceNextQuote},
+    {IDM_NEXTQUOTE, QuoteNext},
     {IDM_PREVQUOTE, QuotePrevious},
     {IDM_FIND, QuoteFind},
     {IDM_FINDNEXT, QuoteFindNext},
@@ -219,8 +262,10 @@ static void ChooseFontOf(HWND hwnd, FontChoice QuoteWindowData::*font)
     QuoteWindowData* data = GetQuoteData();
     if (!data)
         return;
+    const QuoteWindowData before = DocumentContent();
     ChooseTextFont(hwnd, &(data->*font));
     RefitQuote();
+    MarkChangedSince(before);
     WriteSettings(SETTINGS_OPTIONS | SETTINGS_COLORS);
 }
 
@@ -244,7 +289,10 @@ static LRESULT CommandBackground(HWND hwnd, WPARAM, LPARAM)
     // The record is packed: the chooser gets an aligned copy of the colour.
     COLORREF colour = data->backgroundColour;
     ChooseBackgroundColour(hwnd, &colour);
-    data->backgroundColour = colour;
+    if (colour != data->backgroundColour) {
+        data->backgroundColour = colour;
+        SetChanged(1);
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
     WriteSettings(SETTINGS_COLORS);
     return 0;
@@ -375,10 +423,22 @@ static void OnSize(HWND hwnd)
         RefitQuote();
 }
 
+// A document with a file keeps the quotation it holds: only the user's own Next and Previous
+// change it, never the timer (nor a forced tick of another origin), so that Save never writes
+// a quotation the user did not choose.
+static bool TickMayChangeQuotation()
+{
+    const bool requested = fNextRequested || stepBackFlag;
+    fNextRequested = 0;
+    return !appState.fNamed || requested;
+}
+
 // Every tick is counted; every minutesToNext-th one changes the quotation. The first change
 // also shows the window, which is created hidden.
 static void OnTimer(HWND hwnd)
 {
+    if (!TickMayChangeQuotation())
+        return;
     tickCount = static_cast<INT16>(tickCount + 1);
     if (tickCount < minutesToNext)
         return;

@@ -329,7 +329,8 @@ TEST_F(ServerTest, TheWindowAClientShowedStaysShown)
         Win16TestPump();
         EXPECT_TRUE(IsWindowVisible(Main()));
     }
-    EXPECT_STRNE(Current().quoteText, "Linked. - Someone");
+    // A linked document is a document with a file: the timer keeps its quotation.
+    EXPECT_STREQ(Current().quoteText, "Linked. - Someone");
 }
 
 TEST_F(ServerTest, DocumentDimensionsResizeTheQuotation)

@@ -3,6 +3,8 @@
 #include "rendering_fixture.h"
 #include "resources/resources.h"
 
+#include <initializer_list>
+
 namespace {
 
 class FittingTest : public QuoteWindowTest {
@@ -129,14 +131,136 @@ TEST_F(FittingTest, ShorterQuotationLowersOnlyAsFarAsNeeded)
     EXPECT_LT(verticalShift, 0);
 }
 
-TEST_F(FittingTest, WindowTallerThanTheScreenStaysHome)
+TEST_F(FittingTest, WindowTallerThanTheScreenIsCutToItAtTheTop)
 {
     Data()->borderHeight = 400;
     SetText("a");
     MeasureAndFit();
+    EXPECT_EQ(Top(), 0);
+    EXPECT_EQ(Height(), 768);
+    EXPECT_EQ(verticalShift, -100);   // the home stays where the user put the window
+
+    SetText("");
+    Data()->borderHeight = 10;
+    MeasureAndFit();
     EXPECT_EQ(Top(), 100);
-    EXPECT_EQ(Height(), frame + 820);
     EXPECT_EQ(verticalShift, 0);
+}
+
+// Whatever the look and wherever the window's home, the fitted window lies on the screen
+// (above the work area's bottom when it avoids the desktop's icons and panels, if it can).
+struct OnScreenCase {
+    const char* name;
+    INT16 homeTop;
+    INT16 borderHeight;
+    INT16 quoteHeight;
+    const char* text;
+    bool avoidIcons;
+};
+
+std::ostream& operator<<(std::ostream& out, const OnScreenCase& c)
+{
+    return out << c.name;
+}
+
+const OnScreenCase onScreenCases[] = {
+    {"LargestFontLongText", 100, 32, -2048, "w w w w w w w w w w w w - X", false},
+    {"UnboundedFontAndBorder", 100, 32767, -32768, "a^b^c - X", false},
+    {"NegativeBorder", 100, -32768, -20, "a - X", false},
+    {"ThirtyTwoLines", 100, 128, -60, "a^b^c^d^e^f^g^h^i^j^k^l^m^n^o^p^q^r^s^t^u^v^w^x^y^z^1^2^3^4^5^6 - X", false},
+    {"HomeBelowTheScreen", 900, 32, -20, "a - X", false},
+    {"HomeFarBelowTheScreen", 32000, 32, -20, "a - X", false},
+    {"HomeAboveTheScreen", -200, 32, -20, "a - X", false},
+    {"HomeFarAboveTheScreen", -32000, 32, -20, "a - X", false},
+    {"TallAboveThePanel", 600, 128, -100, "a^b^c - X", true},
+    {"TallerThanTheSpaceAboveThePanel", 600, 128, -2048, "a^b^c - X", true},
+};
+
+class FittingOnScreen : public FittingTest, public ::testing::WithParamInterface<OnScreenCase> {};
+
+TEST_P(FittingOnScreen, TheWindowLiesWithinTheScreen)
+{
+    const OnScreenCase& c = GetParam();
+    RECT work = {0, 0, 1024, 740};
+    Win16TestSetWorkArea(work);
+    appState.avoidIcons = c.avoidIcons;
+    MoveMainTo(c.homeTop);
+    verticalShift = 0;
+    Data()->borderHeight = c.borderHeight;
+    Data()->quoteFont.logFont.lfHeight = c.quoteHeight;
+    SetText(c.text);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        MeasureAndFit();
+        RECT rect = MainRect();
+        EXPECT_GE(rect.top, 0);
+        EXPECT_GT(rect.bottom, rect.top);
+        EXPECT_LE(rect.bottom, 768);
+        if (c.avoidIcons && rect.bottom - rect.top <= 740)
+            EXPECT_LE(rect.bottom, 740);
+        // The home the closing saves has its top on the screen too.
+        EXPECT_GE(rect.top - verticalShift, 0);
+        EXPECT_LT(rect.top - verticalShift, 768);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FittingOnScreen, ::testing::ValuesIn(onScreenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Values a user can choose stay as they are; any other is held to the nearest one.
+TEST(KeepLookInBounds, HoldsEachSizeToTheDialogsRanges)
+{
+    struct Case {
+        const char* field;
+        INT16 QuoteWindowData::*member;
+        INT16 given;
+        INT16 kept;
+    };
+    const Case cases[] = {
+        {"border width", &QuoteWindowData::borderWidth, 0, 0},
+        {"border width", &QuoteWindowData::borderWidth, 128, 128},
+        {"border width", &QuoteWindowData::borderWidth, 129, 128},
+        {"border width", &QuoteWindowData::borderWidth, 30000, 128},
+        {"border width", &QuoteWindowData::borderWidth, -1, 0},
+        {"border height", &QuoteWindowData::borderHeight, 32767, 128},
+        {"border height", &QuoteWindowData::borderHeight, -32768, 0},
+        {"border height", &QuoteWindowData::borderHeight, 77, 77},
+        {"rings", &QuoteWindowData::shadowWidth, 16, 16},
+        {"rings", &QuoteWindowData::shadowWidth, 17, 16},
+        {"rings", &QuoteWindowData::shadowWidth, -5, 0},
+    };
+    for (const Case& c : cases) {
+        QuoteWindowData data{};
+        data.*c.member = c.given;
+        KeepLookInBounds(&data);
+        EXPECT_EQ(data.*c.member, c.kept) << c.field << " " << c.given;
+    }
+
+    struct FontCase {
+        INT16 height, width, weight;
+        INT16 keptHeight, keptWidth, keptWeight;
+    };
+    const FontCase fontCases[] = {
+        {-31, 0, 400, -31, 0, 400},
+        {-2048, 2048, 1000, -2048, 2048, 1000},
+        {32767, -32768, 700, 2048, -2048, 700},
+        {-32768, 5000, -5, -2048, 2048, 0},
+        {0, 0, 32767, 0, 0, 1000},
+    };
+    for (const FontCase& c : fontCases) {
+        QuoteWindowData data{};
+        for (FontChoice* font : {&data.quoteFont, &data.bylineFont}) {
+            font->logFont.lfHeight = c.height;
+            font->logFont.lfWidth = c.width;
+            font->logFont.lfWeight = c.weight;
+        }
+        KeepLookInBounds(&data);
+        for (const FontChoice* font : {&data.quoteFont, &data.bylineFont}) {
+            EXPECT_EQ(font->logFont.lfHeight, c.keptHeight) << c.height;
+            EXPECT_EQ(font->logFont.lfWidth, c.keptWidth) << c.width;
+            EXPECT_EQ(font->logFont.lfWeight, c.keptWeight) << c.weight;
+        }
+    }
 }
 
 TEST_F(FittingTest, MaximisedWindowKeepsItsSize)
@@ -252,6 +376,7 @@ TEST_F(FittingTest, ExtremeLookValuesStayBounded)
     SetText("a^b^c - X^Y");
     MeasureAndFit();
     EXPECT_GE(Height(), 0);
+    EXPECT_LE(Height(), 768);
     EXPECT_GE(appState.contentRect.bottom, 0);
 }
 

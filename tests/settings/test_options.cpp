@@ -245,9 +245,13 @@ INSTANTIATE_TEST_SUITE_P(Boxes, OptionsChecks, ::testing::Values(
 
 TEST_F(OptionsTest, OutOfRangeSettingsAreCorrectedWithABeepAsTheDialogOpens)
 {
-    Start(Section("Options=0\r\nMoreOptions=FALSE,TRUE,FALSE,200,-5,40\r\n"));
+    // The settings file's sizes are held in range as they are read; the record's own may
+    // still be out of it (a client's scaling, a test), and the dialog corrects them too.
+    Start(Section("Options=0\r\n"));
     ASSERT_EQ(minutesToNext, 0);
-    ASSERT_EQ(data->borderWidth, 200);
+    data->borderWidth = 200;
+    data->borderHeight = -5;
+    data->shadowWidth = 40;
     Win16TestClearRecords();
 
     RunDialog([&](HWND dlg) {

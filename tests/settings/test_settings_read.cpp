@@ -417,3 +417,56 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsMinutes, ::testing::Values(
     MinutesCase{"-7", 0},
     MinutesCase{"0", 0},
     MinutesCase{"1", 1}));
+
+// ---- The look: whatever the file says, the window comes up on the screen
+
+struct LookCase {
+    const char* name;
+    std::string ini;
+    INT16 quoteHeight, bylineHeight, borderWidth, borderHeight, shadowWidth;
+};
+
+static std::ostream& operator<<(std::ostream& out, const LookCase& c)
+{
+    return out << c.name;
+}
+
+class SettingsLook : public SettingsTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(SettingsLook, IsHeldToTheDialogsRangesAndTheWindowFitsTheScreen)
+{
+    const LookCase& c = GetParam();
+    StartWith(Section(c.ini));
+    EXPECT_EQ(data->quoteFont.logFont.lfHeight, c.quoteHeight);
+    EXPECT_EQ(data->bylineFont.logFont.lfHeight, c.bylineHeight);
+    EXPECT_EQ(data->borderWidth, c.borderWidth);
+    EXPECT_EQ(data->borderHeight, c.borderHeight);
+    EXPECT_EQ(data->shadowWidth, c.shadowWidth);
+    Win16TestPump();
+    ASSERT_TRUE(IsWindowVisible(appState.hwndMain));
+    RECT rect;
+    GetWindowRect(appState.hwndMain, &rect);
+    EXPECT_GE(rect.top, 0);
+    EXPECT_GT(rect.bottom, rect.top);
+    EXPECT_LE(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
+}
+
+static std::string OptionsWithHeights(const char* quote, const char* byline)
+{
+    return std::string("Options=5,MS Serif,16,0,FALSE,FALSE,") + quote + ",0,MS Sans Serif,32,0,FALSE,FALSE," + byline +
+           ",0,FALSE,0,FALSE,FALSE,FALSE,FALSE,FALSE,FALSE\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingsLook, ::testing::Values(
+    LookCase{"SoundValuesStay", OptionsWithHeights("-40", "-12") + "MoreOptions=FALSE,TRUE,FALSE,128,0,16\r\n",
+             -40, -12, 128, 0, 16},
+    LookCase{"QuoteHeight300", OptionsWithHeights("300", "-13"), 300, -13, 32, 32, 1},
+    LookCase{"QuoteHeight2000", OptionsWithHeights("2000", "-13"), 2000, -13, 32, 32, 1},
+    LookCase{"QuoteHeight32767", OptionsWithHeights("32767", "-13"), 2048, -13, 32, 32, 1},
+    LookCase{"QuoteHeightMinus32768", OptionsWithHeights("-32768", "-13"), -2048, -13, 32, 32, 1},
+    LookCase{"BylineHeight32767", OptionsWithHeights("-31", "32767"), -31, 2048, 32, 32, 1},
+    LookCase{"BorderHeight32767", "MoreOptions=FALSE,TRUE,FALSE,32,32767,1\r\n", -31, -13, 32, 128, 1},
+    LookCase{"NegativeBordersManyRings", "MoreOptions=FALSE,TRUE,FALSE,-32768,-1,32767\r\n", -31, -13, 0, 0, 16},
+    LookCase{"Everything", OptionsWithHeights("-32768", "-32768") + "MoreOptions=FALSE,TRUE,TRUE,30000,30000,30000\r\n",
+             -2048, -2048, 128, 128, 16}),
+    [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });

@@ -240,10 +240,13 @@ TEST_F(ShellTest, ADocumentOnTheCommandLineIsShownAtOnceWithItsOwnLook)
     GetWindowText(Main(), title, sizeof(title));
     EXPECT_EQ(std::string(title), "Pelm - " + path);
 
-    // The timer goes on as usual: the second tick brings a quotation of the quote file.
+    // The timer leaves the document's quotation alone; the user's Next replaces it.
+    Win16TestFireTimers();
+    Win16TestFireTimers();
     Win16TestFireTimers();
     EXPECT_STREQ(GetQuoteData()->quoteText, "From the document. - Someone");
-    Win16TestFireTimers();
+    SendMessage(Main(), WM_CHAR, ' ', 0);
+    Win16TestPump();
     EXPECT_STRNE(GetQuoteData()->quoteText, "From the document. - Someone");
 }
 
