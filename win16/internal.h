@@ -13,7 +13,7 @@ QString Win16ToUnicode(const char* text, int length = -1);
 QByteArray Win16FromUnicode(const QString& text);
 
 // File names: the program's are Windows-1252, the file system's are UTF-8 bytes
-// (kernel/files.cpp). A name that is valid UTF-8 goes to the file system as it is, any other
+// (kernel/filenames.cpp). A name that is valid UTF-8 goes to the file system as it is, any other
 // is taken as Windows-1252 and converted. A name from the file system comes back in
 // Windows-1252 when every character has a place there and the result cannot be mistaken for
 // UTF-8; else it comes back as it is, so that it still names the same file.
