@@ -3,12 +3,13 @@
 # server now and then dies as its first clients connect: then another one is started). Sets
 # xvfb (its process) and DISPLAY; fails when no server came up. The server must not reset when
 # its last client leaves: a program connecting while the probe disconnects would be refused.
+# XVFB_SCREEN gives another screen size (WIDTHxHEIGHTxDEPTH).
 start_xserver() {
   local attempt n
   for attempt in 1 2 3; do
     n=$((100 + RANDOM % 400))
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb=$!
     export DISPLAY=":$n"
     for _ in $(seq 300); do

@@ -3,6 +3,8 @@
 
 void Win16TestSetScreenSize(INT16 width, INT16 height);      // also the work area
 void Win16TestSetWorkArea(const RECT& area);                 // the screen minus panels and docks
+// Several monitors on one desktop (the first is the primary); workAreas may be null (no panels).
+void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count);
 
 struct MESSAGEBOXRECORD {
     HWND owner;

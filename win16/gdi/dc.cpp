@@ -207,6 +207,18 @@ BOOL RestoreDC(HDC hdc, INT16 saved)
     return TRUE;
 }
 
+// A window's context has the screen of the monitor the window is on, reaching from the
+// desktop's origin to that monitor's far edges: so its last row is VERTRES - 1 wherever it lies.
+static QSize ScreenExtent(GdiDC& dc)
+{
+    if (dc.kind == DcKind::Surface && dc.device) {
+        QRect m = GdiScreenOfSurface(dc.device->Surface());
+        if (!m.isEmpty())
+            return QSize(m.left() + m.width(), m.top() + m.height());
+    }
+    return QSize(screenWidth, screenHeight);
+}
+
 INT16 GetDeviceCaps(HDC hdc, INT16 index)
 {
     GdiDC* dc = GdiFindDC(hdc);
@@ -218,8 +230,8 @@ INT16 GetDeviceCaps(HDC hdc, INT16 index)
     case TECHNOLOGY: return dc->kind == DcKind::Metafile ? DT_METAFILE : DT_RASDISPLAY;
     case HORZSIZE: return mm(screenWidth);
     case VERTSIZE: return mm(screenHeight);
-    case HORZRES: return screenWidth;
-    case VERTRES: return screenHeight;
+    case HORZRES: return ScreenExtent(*dc).width();
+    case VERTRES: return ScreenExtent(*dc).height();
     case BITSPIXEL: return 24;
     case PLANES: return 1;
     case NUMCOLORS: return -1;

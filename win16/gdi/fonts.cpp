@@ -64,7 +64,17 @@ std::vector<QByteArray> GdiClassicFaceNames()
 
 namespace {
 
-// The installed family of that name (in its own spelling), or an empty string.
+// The name of a family without the foundry the font database adds when several foundries
+// make a family of that name ("Nimbus Roman [urw]" -> "Nimbus Roman").
+QStringView WithoutFoundry(const QString& family)
+{
+    const qsizetype bracket = family.indexOf(QLatin1String(" ["));
+    return bracket > 0 && family.endsWith(QLatin1Char(']')) ? QStringView(family).left(bracket) : QStringView(family);
+}
+
+// The installed family of that name (in its own spelling, with its foundry where the font
+// database needs one to tell it apart), or an empty string. A face names the family itself;
+// which foundry's copy draws it does not matter.
 QString InstalledFamily(const QString& name)
 {
     static QHash<QString, QString> known;
@@ -79,6 +89,12 @@ QString InstalledFamily(const QString& name)
             found = family;
             break;
         }
+    if (found.isEmpty())
+        for (const QString& family : families)
+            if (WithoutFoundry(family).compare(name, Qt::CaseInsensitive) == 0) {
+                found = family;
+                break;
+            }
     known.insert(key, found);
     return found;
 }
@@ -360,7 +376,8 @@ INT16 GetTextFace(HDC hdc, INT16 cchMax, LPSTR face)
     GdiDC* dc = GdiFindDC(hdc);
     if (!dc || !face || cchMax <= 0)
         return 0;
-    QByteArray name = Win16FromUnicode(GdiResolveFamily(GdiCurrentLogFont(*dc)));
+    const QString family = GdiResolveFamily(GdiCurrentLogFont(*dc));
+    QByteArray name = Win16FromUnicode(WithoutFoundry(family).toString());
     int n = std::min<int>(name.size(), cchMax - 1);
     std::memcpy(face, name.constData(), size_t(n));
     face[n] = 0;

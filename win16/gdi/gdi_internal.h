@@ -20,6 +20,8 @@ std::vector<QByteArray> GdiClassicFaceNames();   // the classic faces that map t
 
 // The screen size GetDeviceCaps reports (HORZRES/VERTRES); 1024x768 until USER sets it.
 void GdiSetScreenSize(INT16 w, INT16 h);
+// USER's answer to which monitor a window's backing image shows on (empty: none of its).
+QRect GdiScreenOfSurface(const QImage* surface);
 
 // The picture behind an icon handle (ARGB at its own size; the system icons are 32x32),
 // a null image for anything else.

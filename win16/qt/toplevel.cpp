@@ -133,15 +133,15 @@ private:
     QImage image_;
 };
 
-// Where the next icon goes: along the foot of the screen, left to right.
-QPoint IconPlace(const QWidget* icon)
+// Where the next icon goes: along the foot of the work area of the window's monitor, left to right.
+QPoint IconPlace(const QWidget* icon, HWND hwnd)
 {
     int taken = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top != icon && dynamic_cast<IconWindow*>(top) && top->isVisible())
             ++taken;
-    const INT16 screenH = GetSystemMetrics(SM_CYSCREEN);
-    return QPoint(8 + taken * (IconWindow::kWidth + 8), screenH - icon->height() - 8);
+    const RECT work = Win16WorkAreaOf(hwnd);
+    return QPoint(work.left + 8 + taken * (IconWindow::kWidth + 8), work.bottom - icon->height() - 8);
 }
 
 }  // namespace
@@ -321,7 +321,7 @@ void Win16Window::ShowOwnIcon()
         return;
     auto* icon = new IconWindow(hwnd_);
     icon_ = icon;
-    icon->move(IconPlace(icon));
+    icon->move(IconPlace(icon, hwnd_));
     hide();
     if (QtRealMode()) {
         icon->show();

@@ -46,8 +46,17 @@ void Win16PaintNonClientNow(HWND hwnd);
 HMENU Win16GetWindowMenu(HWND hwnd);
 void Win16SetWindowMenuField(HWND hwnd, HMENU menu);
 
-// The usable part of the screen (without panels and docks), in screen coordinates.
+// The usable part of the screen (without panels and docks), in screen coordinates: of the
+// monitor that holds the active window (else our topmost window).
 RECT Win16WorkArea();
+// The monitor that holds hwnd (or, while hwnd is hidden, its owner), and its usable part;
+// the monitor that holds most of a rectangle, else the nearest one.
+RECT Win16MonitorRect(HWND hwnd);
+RECT Win16WorkAreaOf(HWND hwnd);
+RECT Win16WorkAreaOfRect(const RECT& r);
+// A window whose caption has no grip on any monitor: the corner that brings it onto the
+// nearest one with its size kept (false: it may stay).
+bool Win16PlaceOnMonitor(const RECT& window, POINT* corner);
 
 // System control classes ("BUTTON", "EDIT", ...): the registrar runs now and again after
 // every reset of USER, which forgets all classes. Registering the same function twice is a no-op.
@@ -222,7 +231,7 @@ void PaintReleaseAllDCs(WND* w);
 void PaintResetForTests();
 
 // Screen (screen.cpp)
-QRect ScreenRect();
+QRect ScreenRect();                           // every monitor together
 void ScreenResetForTests();
 
 // Qt glue (win16/qt)

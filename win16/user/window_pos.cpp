@@ -59,9 +59,10 @@ QRegion ParentArea(WND* w, const RECT& windowRect)
                    windowRect.bottom - windowRect.top);
 }
 
-RECT IconRect()
+// The icon of a minimised window: at the foot of the work area of its monitor.
+RECT IconRect(WND* w)
 {
-    RECT work = Win16WorkArea();
+    RECT work = Win16WorkAreaOf(w->hwnd);
     INT16 size = GetSystemMetrics(SM_CXICON) + 4;
     return RECT{(INT16)(work.left + 2), (INT16)(work.bottom - size - 2), (INT16)(work.left + 2 + size),
                 (INT16)(work.bottom - 2)};
@@ -80,7 +81,7 @@ RECT MaximizedRect(WND* w)
         r.bottom += f.bottom;
         return r;
     }
-    return Win16WorkArea();
+    return Win16WorkAreaOf(w->hwnd);
 }
 
 // Sets the minimised/maximised bits for cmd; the rectangle the window takes then.
@@ -101,7 +102,7 @@ RECT MinMaximize(WND* w, INT16 cmd)
             w->style &= ~WS_MAXIMIZE, w->restoreMaximized = true;
         else
             w->restoreMaximized = false;
-        return IconRect();
+        return IconRect(w);
     case SW_MAXIMIZE:
         if (zoomed)
             return w->rcWindow;
@@ -175,6 +176,15 @@ void WndSetPos(WND* w, HWND after, INT16 x, INT16 y, INT16 cx, INT16 cy, UINT fl
     bool wasVisible = w->style & WS_VISIBLE;
     bool show = (flags & SWP_SHOWWINDOW) && !wasVisible;
     bool hide = (flags & SWP_HIDEWINDOW) && wasVisible;
+    // A window that comes up where no monitor is (one that has gone, say) comes up on the
+    // nearest one instead, as large as it was.
+    POINT corner;
+    if (show && !hostChange && !WndIsChild(w) && !(w->style & (WS_MINIMIZE | WS_MAXIMIZE)) &&
+        Win16PlaceOnMonitor(newWindow, &corner)) {
+        OffsetRect(&newWindow, (INT16)(corner.x - newWindow.left), (INT16)(corner.y - newWindow.top));
+        wp.x = newWindow.left;
+        wp.y = newWindow.top;
+    }
     bool windowSized = Size(newWindow) != Size(oldWindow);
     bool frameChanged = flags & SWP_FRAMECHANGED;
 

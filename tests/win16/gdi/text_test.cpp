@@ -2,6 +2,8 @@
 // alignment to the character cell, background modes, colours and Windows-1252.
 #include "gdi_fixture.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QRawFont>
 
@@ -59,6 +61,42 @@ TEST_F(GdiTest, ClassicFacesResolveToInstalledFamilies)
     char shortBuf[5];
     EXPECT_EQ(GetTextFace(hdc, sizeof shortBuf, shortBuf), 4);
     EXPECT_STREQ(shortBuf, "Libe");
+}
+
+// Families that the font database knows under two foundries ("Nimbus Roman [urw]") are chosen
+// by their name alone: they must draw in that family, whatever the pitch-and-family bits say.
+TEST_F(GdiTest, FamiliesOfSeveralFoundriesResolveToTheChosenFamily)
+{
+    const FaceCase cases[] = {
+        {"Nimbus Roman", VARIABLE_PITCH | FF_DONTCARE, "Nimbus Roman"},
+        {"Nimbus Roman", VARIABLE_PITCH | FF_SWISS, "Nimbus Roman"},
+        {"nimbus sans", FF_ROMAN, "Nimbus Sans"},
+        {"Nimbus Mono PS", VARIABLE_PITCH | FF_ROMAN, "Nimbus Mono PS"},
+        {"C059", FF_SWISS, "C059"},
+        {"P052", 0, "P052"},
+        {"URW Bookman", FF_SWISS, "URW Bookman"},
+        {"URW Gothic", FF_ROMAN, "URW Gothic"},
+        {"Z003", 0, "Z003"},
+    };
+    int tried = 0;
+    for (const FaceCase& c : cases) {
+        SCOPED_TRACE(c.face);
+        bool installed = false;
+        for (const QString& family : QFontDatabase::families())
+            installed |= family.startsWith(QString::fromLatin1(c.family), Qt::CaseInsensitive);
+        if (!installed)
+            continue;
+        ++tried;
+        HFONT f = Font(-24, c.face, c.pitchAndFamily);
+        HGDIOBJ old = SelectObject(hdc, f);
+        EXPECT_EQ(FaceOf(hdc), c.family) << "the face without its foundry";
+        // What the font system really draws with.
+        EXPECT_TRUE(QFontInfo(GdiQFont(f)).family().startsWith(QString::fromLatin1(c.family), Qt::CaseInsensitive))
+            << QFontInfo(GdiQFont(f)).family().toStdString();
+        SelectObject(hdc, old);
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "fonts-urw-base35 is not installed";
 }
 
 TEST_F(GdiTest, TextMetricsOfTheLiberationFonts)
