@@ -6,6 +6,7 @@
 #include "rendering/rendering.h"
 #include "resources/resources.h"
 
+#include <cstdio>
 #include <cstring>
 
 #define DOC_NAME_SIZE 256
@@ -99,9 +100,14 @@ void CleanImage(QuoteWindowData* image)
     image->bylineFont.chooseFont.lpLogFont = 0;
 }
 
+// Set when the last document read failed because the file is too short to be one; else the
+// layer knows why it failed.
+static BOOL readTooShort;
+
 // Only the first 1518 bytes count; a shorter file is no document and leaves the image alone.
 BOOL ReadDocumentFile(LPCSTR path, QuoteWindowData* image)
 {
+    readTooShort = 0;
     OFSTRUCT of;
     HFILE file = OpenFile(path, &of, OF_READ);
     if (file == HFILE_ERROR)
@@ -109,8 +115,10 @@ BOOL ReadDocumentFile(LPCSTR path, QuoteWindowData* image)
     QuoteWindowData read;
     UINT count = _lread(file, &read, sizeof(read));
     _lclose(file);
-    if (count != sizeof(read))
+    if (count != sizeof(read)) {
+        readTooShort = count != static_cast<UINT>(-1);
         return 0;
+    }
     CleanImage(&read);
     std::memcpy(image, &read, sizeof(read));
     appState.fChanged = 0;
@@ -131,6 +139,83 @@ static void GetDocumentImage(QuoteWindowData* image)
 {
     std::memset(image, 0, sizeof(*image));
     SendMessage(appState.hwndQuote, WM_QUOTEGETDATA, 0, reinterpret_cast<LPARAM>(image));
+}
+
+// ---- Failures told to the user
+
+static void ReportOpenFailure(LPCSTR path)
+{
+    char reason[256] = "";
+    if (readTooShort)
+        LoadString(appState.hInstance, static_cast<UINT>(appState.idStringBase + IDS_NOTADOCUMENT), reason,
+                   sizeof(reason));
+    FileErrorBox(IDS_CANNOTOPEN, path, readTooShort ? reason : nullptr);
+}
+
+// Set while the save question saves: a document that cannot be saved then may be lost with the
+// window (the session may end regardless), so a copy of it is kept in the program's folder.
+static BOOL savingToClose;
+
+// "<Windows directory>/recovered-<name>", a number added while that name is taken; the copy's
+// name in recovered, or FALSE when none could be written.
+static BOOL KeepRecoveryCopy(LPCSTR path, LPSTR recovered, INT16 size)
+{
+    QuoteWindowData image;
+    GetDocumentImage(&image);
+    char folder[DOC_NAME_SIZE];
+    if (GetWindowsDirectory(folder, sizeof(folder)) >= sizeof(folder))
+        return 0;
+    LPCSTR base = path;
+    for (LPCSTR p = path; *p; p++)
+        if (*p == '/')
+            base = p + 1;
+    char name[1024];
+    for (INT16 n = 1; n < 100; n++) {
+        if (n == 1)
+            wsprintf(name, "%s/recovered-%s", folder, base);
+        else
+            wsprintf(name, "%s/recovered-%d-%s", folder, n, base);
+        OFSTRUCT of;
+        if (lstrlen(name) >= size || OpenFile(name, &of, OF_EXIST) != HFILE_ERROR)
+            continue;
+        if (!Win16SaveFile(name, &image, sizeof(image)))
+            return 0;
+        lstrcpy(recovered, name);
+        return 1;
+    }
+    return 0;
+}
+
+// The user is told why; when the window may go with the document, where a copy of it is kept
+// (also on standard error, for a session that ends without anyone seeing the box).
+static void ReportSaveFailure(LPCSTR path)
+{
+    if (!savingToClose) {
+        FileErrorBox(IDS_CANNOTSAVE, path, nullptr);
+        return;
+    }
+    char why[512];
+    Win16FileErrorText(Win16GetFileError(), why, sizeof(why));
+    char recovered[DOC_NAME_SIZE];
+    if (!KeepRecoveryCopy(path, recovered, sizeof(recovered))) {
+        FileErrorBox(IDS_CANNOTSAVE, path, why);
+        return;
+    }
+    char format[128] = "";
+    LoadString(appState.hInstance, static_cast<UINT>(appState.idStringBase + IDS_CHANGESKEPT), format, sizeof(format));
+    char reason[1024];
+    wsprintf(reason, format, why, recovered);
+    std::fprintf(stderr, "%s: %s: %s\n", FixedString(IDS_APPNAME), path, reason);
+    FileErrorBox(IDS_CANNOTSAVE, path, reason);
+}
+
+// Writes the document's file and tells the user when that fails.
+static BOOL WriteDocumentOrSay(LPCSTR path, const QuoteWindowData* image)
+{
+    if (WriteDocumentFile(path, image))
+        return 1;
+    ReportSaveFailure(path);
+    return 0;
 }
 
 // The filter is the filter name and "*.<extension>", each ended by a zero, and a second zero.
@@ -223,8 +308,11 @@ BOOL QuerySaveDocument(AppState* app)
         return 1;
 
     BOOL result = 1;
-    if (!app->fEmbedding || IsLinked())
+    if (!app->fEmbedding || IsLinked()) {
+        savingToClose = 1;
         result = SaveDocument(app);
+        savingToClose = 0;
+    }
     if (app->fEmbedding && IsEmbedded())
         NotifyClient(CurrentObject(), OLE_CLOSED);
     return result;
@@ -239,7 +327,7 @@ BOOL SaveDocument(AppState* app)
     if (app->fEmbedding) {
         if (IsLinked()) {
             GetDocumentImage(&image);
-            if (!WriteDocumentFile(app->szDocPath, &image))
+            if (!WriteDocumentOrSay(app->szDocPath, &image))
                 return 0;
         }
         DocumentRecord* doc = CurrentDocument();
@@ -251,7 +339,7 @@ BOOL SaveDocument(AppState* app)
     if (!app->fNamed)
         return SaveDocumentAs(app);
     GetDocumentImage(&image);
-    if (!WriteDocumentFile(app->szDocPath, &image))
+    if (!WriteDocumentOrSay(app->szDocPath, &image))
         return 0;
     app->fChanged = 0;
     app->fNamed = 1;
@@ -273,7 +361,7 @@ BOOL SaveDocumentAs(AppState* app)
 
     QuoteWindowData image;
     GetDocumentImage(&image);
-    if (!WriteDocumentFile(app->szDocPath, &image)) {
+    if (!WriteDocumentOrSay(app->szDocPath, &image)) {
         lstrcpyn(app->szDocPath, oldPath, DOC_NAME_SIZE);
         return 0;
     }
@@ -320,8 +408,10 @@ BOOL OpenDocument(AppState* app, WORD import)
     if (!chosen)
         return 0;
     QuoteWindowData image;
-    if (!ReadDocumentFile(name, &image))
+    if (!ReadDocumentFile(name, &image)) {
+        ReportOpenFailure(name);
         return 0;
+    }
 
     if (!import) {
         lstrcpyn(app->szDocPath, name, DOC_NAME_SIZE);
@@ -364,8 +454,8 @@ BOOL CanClose(AppState* app)
     return status == OLE_OK;
 }
 
-// A document that cannot be read leaves an untitled one without a message, except for an
-// embedding client, which named it: then the program must close.
+// A document that cannot be read leaves an untitled one, and the user is told why; an
+// embedding client, which named it, is not: then the program must close.
 BOOL OpenCommandLineDocument(AppState* app)
 {
     if (app->szDocPath[0] == 0)
@@ -379,6 +469,7 @@ BOOL OpenCommandLineDocument(AppState* app)
     }
     if (app->fEmbedding)
         return 0;
+    ReportOpenFailure(app->szDocPath);
     app->szDocPath[0] = 0;
     SetWindowTitle(app->hwndMain, nullptr);
     app->fNamed = 0;

@@ -77,6 +77,13 @@
 #define IDS_KEYMOREOPTIONS 390
 #define IDS_KEYCUSTOMCOLORS 398
 
+// Failed reads and writes of the user's files (loaded with the language's base)
+#define IDS_CANNOTSAVE 400
+#define IDS_CANNOTOPEN 401
+#define IDS_NOTADOCUMENT 402
+#define IDS_CHANGESKEPT 403
+#define IDS_CANNOTSAVESETTINGS 404
+
 // Fixed strings (plain ids, index = id - 700)
 #define IDS_APPNAME 700
 #define IDS_MAINCLASS 701

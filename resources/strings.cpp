@@ -77,6 +77,11 @@ const STRINGRESOURCE pelmStrings[] = {
     {389, "QuoteFilePath"},
     {390, "MoreOptions"},
     {398, "CustomColors"},
+    {400, "Pelm could not save %s: %s."},
+    {401, "Pelm could not open %s: %s."},
+    {402, "it is not a Pelm quote document"},
+    {403, "%s.  Your changes are kept in %s"},
+    {404, "Pelm could not save its settings in %s: %s."},
 
     // Fixed strings, loaded once at start-up (714 does not exist)
     {700, "Pelm"},

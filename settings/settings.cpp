@@ -5,6 +5,7 @@
 #include "rendering/rendering.h"
 #include "resources/resources.h"
 
+#include <cstring>
 #include <initializer_list>
 
 INT16 backgroundIndex;
@@ -282,7 +283,7 @@ void ReadSettings(WORD groups)
     KeepLookInBounds(data);
 }
 
-// Writes one key; a write the system refuses is not reported.
+// Writes one key into the writes held for the file (WriteSettings writes them at its end).
 static void WriteSettingsKey(UINT keyId, LPCSTR value)
 {
     char key[256];
@@ -344,12 +345,29 @@ static void WriteColors(const QuoteWindowData* data)
     WritePrivateProfileString(iniSection, "CustomColors", custom, iniFile);
 }
 
+// The settings file's full name, for a message.
+static void SettingsFileName(LPSTR name, INT16 size)
+{
+    if (std::strchr(iniFile, '/')) {
+        lstrcpyn(name, iniFile, size);
+        return;
+    }
+    char folder[256] = "";
+    GetWindowsDirectory(folder, sizeof(folder));
+    char full[512];
+    wsprintf(full, "%s/%s", folder, iniFile);
+    lstrcpyn(name, full, size);
+}
+
+// The groups of one call reach the file in one replace: it holds all of them or none, and a
+// failure is told to the user.
 void WriteSettings(WORD groups)
 {
     // An embedding client's copy of the look never becomes the user's settings.
-    if (appState.fEmbedding)
+    if (appState.fEmbedding || !iniFile[0])
         return;
     const QuoteWindowData* data = SettingsRecord();
+    Win16HoldProfileWrites(iniFile);
 
     if (groups & SETTINGS_OPTIONS)
         WriteOptions(data);
@@ -361,5 +379,10 @@ void WriteSettings(WORD groups)
         char version[16];
         LoadString(appState.hInstance, IDS_VERSION, version, sizeof(version));
         WriteSettingsKey(IDS_KEYVERSION, version);
+    }
+    if (!WritePrivateProfileString(nullptr, nullptr, nullptr, iniFile)) {
+        char name[512];
+        SettingsFileName(name, sizeof(name));
+        FileErrorBox(IDS_CANNOTSAVESETTINGS, name, nullptr);
     }
 }

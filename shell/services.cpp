@@ -16,6 +16,21 @@ INT16 ErrorBox(UINT style, UINT idString)
     return MessageBox(GetFocus(), text, nullptr, style);
 }
 
+INT16 FileErrorBox(UINT idFormat, LPCSTR fileName, LPCSTR reason)
+{
+    char format[256] = "";
+    LoadString(appState.hInstance, static_cast<UINT>(appState.idStringBase + idFormat), format, sizeof(format));
+    char layerReason[512] = "";
+    if (!reason) {
+        Win16FileErrorText(Win16GetFileError(), layerReason, sizeof(layerReason));
+        reason = layerReason;
+    }
+    char text[1024];
+    wsprintf(text, format, fileName, reason);
+    MessageBeep(MB_ICONEXCLAMATION);
+    return MessageBox(GetFocus(), text, nullptr, MB_ICONEXCLAMATION);
+}
+
 // While the frame controls are hidden the menu bar is kept detached; changes to its items must
 // reach it all the same.
 HMENU GetMenuBar(HWND hwnd)

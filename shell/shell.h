@@ -153,6 +153,9 @@ INT16 RunWithoutWindow();
 // The main window
 LRESULT PELMWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 INT16 ErrorBox(UINT style, UINT idString);
+// A read or write of a user's file that failed: the message idFormat (its two %s: the file's
+// name and the reason) with the reason given, or else the layer's for the last failed call.
+INT16 FileErrorBox(UINT idFormat, LPCSTR fileName, LPCSTR reason);
 HMENU GetMenuBar(HWND hwnd);
 void ToggleFrameControls();
 void RestartQuoteTimer();

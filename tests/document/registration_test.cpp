@@ -176,7 +176,8 @@ TEST_F(RegistrationTest, AMissingRequiredFieldWritesNothing)
 
 TEST_F(RegistrationTest, AKeyThatCannotBeSetFailsOnlyItsStep)
 {
-    // Each step saves twice in an empty database: the new key, then its value.
+    // Each step saves twice in an empty database: the new key, then its value; each save is a
+    // write, a flush and a rename. The write of the step's second save fails.
     struct Case {
         int step;
         std::string expected;
@@ -193,7 +194,7 @@ TEST_F(RegistrationTest, AKeyThatCannotBeSetFailsOnlyItsStep)
         SCOPED_TRACE(c.step);
         RegDeleteKey(HKEY_CLASSES_ROOT, "PelmClass");
         RegDeleteKey(HKEY_CLASSES_ROOT, ".PEL");
-        Win16TestFailWrite(static_cast<INT16>(c.step * 2));
+        Win16TestFailWrite(static_cast<INT16>(c.step * 6 - 2));
         EXPECT_EQ(WriteRegistrationEntries(), 1);
         Win16TestFailWrite(0);
         EXPECT_EQ(Dump(), c.expected);
@@ -209,7 +210,7 @@ TEST_F(RegistrationTest, SetClassKeyReportsEachFailure)
     EXPECT_EQ(SetClassKey("Demo\\\\", "bad", "v"), 0) << "an empty name in the path";
     Win16TestFailWrite(1);
     EXPECT_EQ(SetClassKey("Demo\\", "new", "v"), 0) << "the key cannot be made";
-    Win16TestFailWrite(2);
+    Win16TestFailWrite(4);   // the second save's write: a save is a write, a flush and a rename
     EXPECT_EQ(SetClassKey("Demo\\", "other", "v"), 0) << "the value cannot be set";
     Win16TestFailWrite(0);
     EXPECT_EQ(Dump(), "Demo=v\nDemo\\key=v\nDemo\\other=\n");

@@ -4,8 +4,11 @@
 #include "document_fixture.h"
 #include "support/write_faults.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,4 +92,109 @@ TEST_F(DocumentTest, FailedWritesOfASaveLeaveTheOldDocumentOrTheNewOne)
             });
         EXPECT_GE(writes, 1u) << c.name;
     }
+}
+
+// A save or an open that fails says so, once, with the file's name and why; the document
+// keeps its state.
+TEST_F(DocumentTest, FailedSavesAndOpensAreToldWithTheNameAndTheReason)
+{
+    StartShown();
+    const QuoteWindowData mine = Distinct("Mine. - Someone");
+    WriteDocument(DocPath("mine.pel"), mine);
+    WriteFile(DocPath("short.pel"), std::string(1517, 'x'));
+    ASSERT_EQ(mkfifo(DocPath("fifo.pel").c_str(), 0644), 0);
+    struct Case {
+        const char* what;
+        UINT command;
+        const char* file;   // the document's own (Save) or the one chosen in the dialog
+        std::function<void()> setUp;
+        const char* text;   // with %s for the file's path
+    };
+    const Case cases[] = {
+        {"Save of a read-only document", IDM_SAVE, "mine.pel",
+         [&] { chmod(DocPath("mine.pel").c_str(), 0444); }, "Pelm could not save %s: you may not write to it."},
+        {"Save on a full disk", IDM_SAVE, "mine.pel", [] { Win16TestFillDisk(1); },
+         "Pelm could not save %s: the disk is full."},
+        {"Save As over a FIFO", IDM_SAVEAS, "fifo.pel", [] { Win16TestAnswerMessageBox(IDYES); },
+         "Pelm could not save %s: it is not a regular file."},
+        {"Open of a file too short to be one", IDM_OPEN, "short.pel", [] {},
+         "Pelm could not open %s: it is not a Pelm quote document."},
+        {"Open of a FIFO", IDM_OPEN, "fifo.pel", [] {}, "Pelm could not open %s: it is not a regular file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chmod(DocPath("mine.pel").c_str(), 0644);
+        std::snprintf(appState.szDocPath, sizeof appState.szDocPath, "%s", DocPath("mine.pel").c_str());
+        appState.fNamed = 1;
+        const WORD changed = c.command == IDM_OPEN ? 0 : 1;   // Open asks nothing then
+        SetChanged(changed);
+        Win16TestClearRecords();
+        c.setUp();
+        if (c.command != IDM_SAVE)
+            AnswerFileDialog(DocPath(c.file));
+        SendMessage(Main(), WM_COMMAND, c.command, 0);
+        Win16TestFailWrite(0);
+
+        char expected[600];
+        std::snprintf(expected, sizeof expected, c.text, DocPath(c.file).c_str());
+        const auto& boxes = Win16TestMessageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, expected);
+        EXPECT_EQ(boxes.back().type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+        EXPECT_EQ(appState.fChanged, changed);
+        EXPECT_STREQ(appState.szDocPath, DocPath("mine.pel").c_str());
+        EXPECT_EQ(ReadFile(DocPath("mine.pel")), Bytes(mine));
+    }
+}
+
+// Yes to the save question, and the save fails: the window stays, so that the user can Save
+// As; and as the session may end regardless, the changed document is kept in the program's
+// folder, which the message names.
+TEST_F(DocumentTest, AFailedSaveAtTheQuestionKeepsTheWindowAndACopy)
+{
+    StartShown();
+    const QuoteWindowData mine = Distinct("Mine. - Someone");
+    WriteDocument(DocPath("mine.pel"), mine);
+    chmod(DocPath("mine.pel").c_str(), 0444);
+    std::snprintf(appState.szDocPath, sizeof appState.szDocPath, "%s", DocPath("mine.pel").c_str());
+    appState.fNamed = 1;
+    SendMessage(appState.hwndQuote, WM_QUOTESETDATA, 1, reinterpret_cast<LPARAM>(&mine));
+    std::strcpy(GetQuoteData()->quoteText, "Changed. - Someone");
+    SetChanged(1);
+    const std::string changed = Bytes(Current());
+
+    for (const char* copy : {"recovered-mine.pel", "recovered-2-mine.pel"}) {
+        SCOPED_TRACE(copy);
+        Win16TestClearRecords();
+        Win16TestAnswerMessageBox(IDYES);
+        SendMessage(Main(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(IsWindow(Main()));
+        const auto& boxes = Win16TestMessageBoxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].text, "Pelm could not save " + DocPath("mine.pel") + ": you may not write to it.  "
+                                 "Your changes are kept in " + WindowsDir() + copy + ".");
+        EXPECT_EQ(ReadFile(WindowsDir() + copy), changed);
+        EXPECT_EQ(ReadFile(DocPath("mine.pel")), Bytes(mine));
+        EXPECT_EQ(appState.fChanged, 1);
+    }
+}
+
+// A document the user may write in a folder they may not: saved in place, the same file.
+TEST_F(DocumentTest, ADocumentInAFolderThatCannotBeWrittenIsSavedInPlace)
+{
+    StartShown();
+    WriteDocument(DocPath("mine.pel"), Distinct("Mine. - Someone"));
+    struct stat before {};
+    ASSERT_EQ(stat(DocPath("mine.pel").c_str(), &before), 0);
+    std::snprintf(appState.szDocPath, sizeof appState.szDocPath, "%s", DocPath("mine.pel").c_str());
+    appState.fNamed = 1;
+    SetChanged(1);
+    Win16TestFailTempFile(EACCES);
+    EXPECT_EQ(SaveDocument(&appState), 1);
+    EXPECT_TRUE(Win16TestMessageBoxes().empty());
+    struct stat after {};
+    ASSERT_EQ(stat(DocPath("mine.pel").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadFile(DocPath("mine.pel")), Bytes(Current()));
+    EXPECT_EQ(appState.fChanged, 0);
 }

@@ -1,11 +1,12 @@
-// Every write of the settings fails in turn: PELM.INI is always a whole file in which each key
-// has its old value or its new one, and the other sections are untouched.
+// Every write of the settings fails in turn: PELM.INI is always the whole old file or the whole
+// new one (one call's keys are written together), and the user is told when it failed.
 #include "settings_fixture.h"
 #include "support/write_faults.h"
 
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,7 +57,10 @@ TEST_F(SettingsTest, FailedWritesLeaveEveryKeyOldOrNew)
     Keys oldKeys = Parse(old), newKeys;
     const std::string listing = Listing(WindowsDir());
     const UINT writes = ForEachWriteFault(
-        [&] { WriteFile(IniFile(), old); },
+        [&] {
+            WriteFile(IniFile(), old);
+            Win16TestClearRecords();
+        },
         [&] { WriteSettings(all); },
         [&](INT16 nth, const std::string& where) {
             const Keys now = Parse(ReadFile(IniFile()));
@@ -64,15 +68,33 @@ TEST_F(SettingsTest, FailedWritesLeaveEveryKeyOldOrNew)
                 newKeys = now;
                 EXPECT_NE(newKeys, oldKeys);
             }
-            for (const auto& [key, value] : oldKeys)
-                EXPECT_TRUE(now.count(key)) << where << ": " << key << " is lost";
-            for (const auto& [key, value] : now) {
-                const bool isOld = oldKeys.count(key) && oldKeys.at(key) == value;
-                const bool isNew = newKeys.count(key) && newKeys.at(key) == value;
-                EXPECT_TRUE(isOld || isNew) << where << ": " << key << "=" << value;
-            }
+            const bool isNew = now == newKeys;
+            EXPECT_TRUE(now == oldKeys || isNew) << where << ": a mix of old and new keys";
             EXPECT_EQ(Listing(WindowsDir()), listing) << where << ": nothing is left beside it";
-            EXPECT_TRUE(Win16TestMessageBoxes().empty()) << where;
+            const auto& boxes = Win16TestMessageBoxes();
+            if (isNew) {
+                EXPECT_TRUE(boxes.empty()) << where;
+            } else {
+                ASSERT_EQ(boxes.size(), 1u) << where;
+                EXPECT_EQ(boxes[0].text.rfind("Pelm could not save its settings in " + IniFile() + ": ", 0), 0u)
+                    << where << ": " << boxes[0].text;
+            }
         });
-    EXPECT_GE(writes, 5u);   // a whole-file save for each key
+    EXPECT_GE(writes, 1u);
+    EXPECT_LE(writes, 4u) << "one replace for the whole call";
+}
+
+// A settings file that cannot be replaced: the settings are not written, and the user learns
+// which file and why.
+TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsToldWithTheReason)
+{
+    const std::string old = "[Pelm]\r\nVersion=2.0\r\n";
+    StartWith(old);
+    Win16TestClearRecords();
+    chmod(IniFile().c_str(), 0444);
+    WriteSettings(SETTINGS_OPTIONS | SETTINGS_COLORS);
+    EXPECT_EQ(ReadFile(IniFile()), old);
+    ASSERT_EQ(Win16TestMessageBoxes().size(), 1u);
+    EXPECT_EQ(Win16TestMessageBoxes()[0].text,
+              "Pelm could not save its settings in " + IniFile() + ": you may not write to it.");
 }

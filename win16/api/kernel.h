@@ -129,6 +129,11 @@ INT16 Win16FileErrorText(int error, LPSTR buffer, INT16 size);
 INT16 GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT16 cchMax, LPCSTR fileName);
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT16 defaultValue, LPCSTR fileName);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+// Win16HoldProfileWrites: later writes to that file stay in memory (reads see them) until
+// WritePrivateProfileString(NULL, NULL, NULL, fileName) writes them all in one replace, so
+// that the file has all of them or none; FALSE when the file cannot be read (the writes
+// then fail). Why a write failed: Win16GetFileError.
+BOOL Win16HoldProfileWrites(LPCSTR fileName);
 INT16 GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT16 cchMax);   // WIN.INI
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 UINT GetWindowsDirectory(LPSTR buffer, UINT cchMax);

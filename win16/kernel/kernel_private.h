@@ -56,6 +56,7 @@ void KernelResetGlobalMemory();
 void KernelResetFiles();
 void KernelResetWriteSeam();
 void KernelResetReplace();
+void KernelResetProfiles();
 void KernelResetAtoms();
 void KernelResetTime();
 void KernelResetVersion();

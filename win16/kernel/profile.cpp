@@ -76,14 +76,22 @@ bool Load(const std::string& path, std::vector<ProfileLine>* lines)
 {
     lines->clear();
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return errno == ENOENT;
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return true;
+        KernelSetFileError(errno);
+        return false;
+    }
     // A folder or a device is no profile; reading one would fail half-way.
-    if (!S_ISREG(st.st_mode))
+    if (!S_ISREG(st.st_mode)) {
+        KernelSetFileError(S_ISDIR(st.st_mode) ? EISDIR : WIN16_FILE_NOT_REGULAR);
         return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
+        KernelSetFileError(errno ? errno : EACCES);
         return false;
+    }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t start = 0;
     while (start < bytes.size()) {
@@ -173,6 +181,17 @@ struct KeptProfile {
 
 std::map<std::string, KeptProfile> readFiles;
 
+// Writes to one file held in memory until they are written together (Win16HoldProfileWrites).
+struct HeldProfile {
+    std::string path;   // "" when nothing is held
+    std::string fileName;   // as the program named it
+    std::vector<ProfileLine> lines;
+    bool loaded = false;   // false: the file could not be read, every write fails
+    bool changed = false;
+    KeptProfile view;      // the lines parsed, for reads meanwhile
+};
+HeldProfile held;
+
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // A file changed within the last moments may change again within the same tick of the file
@@ -190,6 +209,15 @@ bool SettledSince(const timespec& changed)
 const KeptProfile* LoadParsed(const std::string& path)
 {
     static const KeptProfile none;
+    if (!held.path.empty() && held.path == path) {
+        if (!held.loaded)
+            return nullptr;
+        held.view.lines = held.lines;
+        held.view.parsed.clear();
+        for (const ProfileLine& l : held.lines)
+            held.view.parsed.push_back(Parse(l.text));
+        return &held.view;
+    }
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         readFiles.erase(path);
@@ -288,10 +316,36 @@ INT16 ReadProfile(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR de
 
 bool HasLineBreak(const char* s) { return s && strpbrk(s, "\r\n") != nullptr; }
 
+// The whole file replaced through the file service; the folder is made by the first write.
+BOOL SaveProfile(const char* fileName, const std::string& path, const std::vector<ProfileLine>& lines)
+{
+    std::string bytes;
+    for (const ProfileLine& l : lines)
+        bytes += l.text + l.end;
+    if (!strchr(fileName, '/')) {
+        std::error_code ec;
+        std::filesystem::create_directories(KernelWindowsDirectory(), ec);
+    }
+    readFiles.erase(path);
+    return Win16WriteFileAtomic(path.c_str(), bytes.data(), bytes.size()) ? TRUE : FALSE;
+}
+
+// "Flush the cache": the held writes of the file go to the disk in one replace.
+BOOL WriteHeld(const std::string& path)
+{
+    if (held.path.empty() || held.path != path)
+        return TRUE;   // nothing held for it
+    HeldProfile writes = std::move(held);
+    held = HeldProfile {};
+    if (!writes.loaded)
+        return FALSE;
+    return writes.changed ? SaveProfile(writes.fileName.c_str(), path, writes.lines) : TRUE;
+}
+
 BOOL WriteProfile(const char* fileName, LPCSTR section, LPCSTR key, LPCSTR value)
 {
     if (!section)
-        return !key && !value;   // only "flush the cache", and there is none
+        return !key && !value ? WriteHeld(KernelResolveProfilePath(fileName)) : FALSE;
     // Names and values that would break the file's structure are refused.
     if (HasLineBreak(section) || strchr(section, ']') || HasLineBreak(key) || (key && (strchr(key, '=') || !*key))
         || HasLineBreak(value))
@@ -299,9 +353,15 @@ BOOL WriteProfile(const char* fileName, LPCSTR section, LPCSTR key, LPCSTR value
     const std::string path = KernelResolveProfilePath(fileName);
     if (path.empty())
         return FALSE;
+    const bool holding = !held.path.empty() && held.path == path;
     std::vector<ProfileLine> lines;
-    if (!Load(path, &lines))
+    if (holding) {
+        if (!held.loaded)
+            return FALSE;
+        lines = held.lines;
+    } else if (!Load(path, &lines)) {
         return FALSE;
+    }
 
     size_t header = 0, end = 0;
     const bool haveSection = FindSection(lines, section, &header, &end);
@@ -344,15 +404,12 @@ BOOL WriteProfile(const char* fileName, LPCSTR section, LPCSTR key, LPCSTR value
         }
     }
 
-    std::string bytes;
-    for (const ProfileLine& l : lines)
-        bytes += l.text + l.end;
-    if (!strchr(fileName, '/')) {   // the first write makes the folder
-        std::error_code ec;
-        std::filesystem::create_directories(KernelWindowsDirectory(), ec);
+    if (holding) {
+        held.lines = std::move(lines);
+        held.changed = true;
+        return TRUE;
     }
-    readFiles.erase(path);
-    return Win16WriteFileAtomic(path.c_str(), bytes.data(), bytes.size()) ? TRUE : FALSE;
+    return SaveProfile(fileName, path, lines);
 }
 
 } // namespace
@@ -399,4 +456,29 @@ INT16 GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR bu
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value)
 {
     return WriteProfile("WIN.INI", section, key, value);
+}
+
+// Later writes to the file stay in memory (reads see them) until WritePrivateProfileString
+// with NULL section, key and value writes them all in one replace. A second hold of another
+// file writes the first one's first.
+BOOL Win16HoldProfileWrites(LPCSTR fileName)
+{
+    if (!fileName || !*fileName)
+        return FALSE;
+    const std::string path = KernelResolveProfilePath(fileName);
+    if (!held.path.empty() && held.path != path && !WriteHeld(held.path))
+        return FALSE;
+    if (held.path == path)
+        return TRUE;
+    held = HeldProfile {};
+    held.path = path;
+    held.fileName = fileName;
+    held.loaded = Load(path, &held.lines);
+    return held.loaded ? TRUE : FALSE;
+}
+
+void KernelResetProfiles()
+{
+    held = HeldProfile {};
+    readFiles.clear();
 }

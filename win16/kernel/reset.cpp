@@ -16,6 +16,7 @@ void Win16KernelResetForTests()
     KernelResetAtoms();
     KernelResetWriteSeam();
     KernelResetReplace();
+    KernelResetProfiles();
     KernelResetTime();
     KernelResetVersion();
     KernelReapChildren();

@@ -490,3 +490,49 @@ TEST_F(ProfileLeftoverTest, ASaveRemovesTheLeftoversOfKilledSaves)
 }
 
 } // namespace
+
+namespace {
+
+class ProfileHoldTest : public KernelTest {};
+
+// Held writes reach the file together, in one replace, when the cache is flushed: a failed
+// flush leaves the whole old file, and reads meanwhile see the held values.
+TEST_F(ProfileHoldTest, HeldWritesReachTheFileTogetherOrNotAtAll)
+{
+    const std::string old = "[Pelm]\r\nA=1\r\nB=2\r\n";
+    for (INT16 nth = 0; nth <= 3; ++nth) {
+        SCOPED_TRACE("failing write " + std::to_string(nth));
+        Win16TestReset();
+        WriteFile(WinDir() + "PELM.INI", old);
+        ASSERT_TRUE(Win16HoldProfileWrites("PELM.INI"));
+        EXPECT_TRUE(WritePrivateProfileString("Pelm", "A", "10", "PELM.INI"));
+        EXPECT_TRUE(WritePrivateProfileString("Pelm", "C", "30", "PELM.INI"));
+        EXPECT_TRUE(WritePrivateProfileString("Pelm", "B", nullptr, "PELM.INI"));
+        char value[16];
+        GetPrivateProfileString("Pelm", "A", "", value, sizeof value, "PELM.INI");
+        EXPECT_STREQ(value, "10");
+        EXPECT_EQ(ReadFile(WinDir() + "PELM.INI"), old) << "nothing written yet";
+        const UINT before = Win16TestWriteCount();
+        Win16TestFailWrite(nth);
+        const BOOL written = WritePrivateProfileString(nullptr, nullptr, nullptr, "PELM.INI");
+        Win16TestFailWrite(0);
+        EXPECT_EQ(written, nth == 0);
+        EXPECT_EQ(ReadFile(WinDir() + "PELM.INI"), written ? "[Pelm]\r\nA=10\r\nC=30\r\n" : old);
+        if (nth == 0)
+            EXPECT_EQ(Win16TestWriteCount() - before, 3u) << "one write, one flush, one rename";
+        // The hold is over either way: the next write goes straight to the file.
+        EXPECT_TRUE(WritePrivateProfileString("Pelm", "D", "4", "PELM.INI"));
+        EXPECT_NE(ReadFile(WinDir() + "PELM.INI").find("D=4"), std::string::npos);
+    }
+}
+
+TEST_F(ProfileHoldTest, AHoldOnAFileThatCannotBeReadFailsEveryWrite)
+{
+    ASSERT_EQ(mkfifo((WinDir() + "PELM.INI").c_str(), 0644), 0);
+    EXPECT_FALSE(Win16HoldProfileWrites("PELM.INI"));
+    EXPECT_FALSE(WritePrivateProfileString("Pelm", "A", "1", "PELM.INI"));
+    EXPECT_FALSE(WritePrivateProfileString(nullptr, nullptr, nullptr, "PELM.INI"));
+    EXPECT_EQ(Win16GetFileError(), WIN16_FILE_NOT_REGULAR);
+}
+
+} // namespace
