@@ -374,6 +374,7 @@ static LRESULT OnCreate(HWND hwnd)
     appState.fNamed = 0;
     appState.fShowing = 0;
     appState.fFrameHidden = 0;
+    fNextRequested = 0;
     SetChanged(0);
 
     appState.hwndQuote = CreateQuoteWindow(hwnd, appState.hInstance);
