@@ -16,6 +16,9 @@ BOOL OpenDocument(AppState* app, WORD import);
 BOOL SaveDocument(AppState* app);
 BOOL SaveDocumentAs(AppState* app);
 BOOL CanClose(AppState* app);
+// The close check at the end of the session, which ends whatever the answer: the save
+// question offers Yes and No only.
+BOOL CanEndSession(AppState* app);
 BOOL OpenCommandLineDocument(AppState* app);
 BOOL ReadDocumentFile(LPCSTR path, QuoteWindowData* image);
 BOOL WriteDocumentFile(LPCSTR path, const QuoteWindowData* image);

@@ -266,7 +266,7 @@ static WORD IsEmbedded()
 }
 
 // The embedded object's question names the client; the client name is cut to 39 characters.
-static INT16 AskToUpdateClient(AppState* app)
+static INT16 AskToUpdateClient(AppState* app, UINT buttons)
 {
     HLOCAL block = LocalAlloc(LPTR, PROMPT_SIZE);
     if (!block)
@@ -279,14 +279,15 @@ static INT16 AskToUpdateClient(AppState* app)
     lstrcpy(text, FixedString(IDS_UPDATEQUESTION));
     lstrcat(text, client);
     lstrcat(text, FixedString(IDS_BEFOREPROCEEDING));
-    INT16 answer = MessageBox(app->hwndMain, text, FixedString(IDS_APPNAME), MB_ICONEXCLAMATION | MB_YESNOCANCEL);
+    INT16 answer = MessageBox(app->hwndMain, text, FixedString(IDS_APPNAME), MB_ICONEXCLAMATION | buttons);
     LocalUnlock(block);
     LocalFree(block);
     return answer;
 }
 
-// A changed document without a name is given up without a question.
-BOOL QuerySaveDocument(AppState* app)
+// A changed document without a name is given up without a question. The buttons offered are
+// only those whose answer will be honoured: at the end of the session there is no Cancel.
+static BOOL AskToSaveDocument(AppState* app, UINT buttons)
 {
     if (!app->fChanged)
         return 1;
@@ -296,11 +297,11 @@ BOOL QuerySaveDocument(AppState* app)
     INT16 answer;
     if (!app->fEmbedding)
         answer = MessageBox(app->hwndMain, FixedString(IDS_SAVEQUESTION), FixedString(IDS_APPNAME),
-                            MB_ICONEXCLAMATION | MB_YESNOCANCEL);
+                            MB_ICONEXCLAMATION | buttons);
     else if (IsEmbedded())
-        answer = AskToUpdateClient(app);
+        answer = AskToUpdateClient(app, buttons);
     else
-        answer = MessageBox(app->hwndMain, FixedString(IDS_SAVEQUESTION), FixedString(IDS_APPNAME), MB_YESNOCANCEL);
+        answer = MessageBox(app->hwndMain, FixedString(IDS_SAVEQUESTION), FixedString(IDS_APPNAME), buttons);
 
     if (answer == IDCANCEL)
         return 0;
@@ -316,6 +317,11 @@ BOOL QuerySaveDocument(AppState* app)
     if (app->fEmbedding && IsEmbedded())
         NotifyClient(CurrentObject(), OLE_CLOSED);
     return result;
+}
+
+BOOL QuerySaveDocument(AppState* app)
+{
+    return AskToSaveDocument(app, MB_YESNOCANCEL);
 }
 
 // ---- The File menu's commands
@@ -434,9 +440,9 @@ BOOL OpenDocument(AppState* app, WORD import)
 // ---- Closing and the command line
 
 // The server counts as being revoked from the moment its handle is taken.
-BOOL CanClose(AppState* app)
+static BOOL CloseCheck(AppState* app, UINT buttons)
 {
-    if (!QuerySaveDocument(app))
+    if (!AskToSaveDocument(app, buttons))
         return 0;
     ServerRecord* server = serverState.lpServer;
     if (!server)
@@ -452,6 +458,16 @@ BOOL CanClose(AppState* app)
         return 1;
     }
     return status == OLE_OK;
+}
+
+BOOL CanClose(AppState* app)
+{
+    return CloseCheck(app, MB_YESNOCANCEL);
+}
+
+BOOL CanEndSession(AppState* app)
+{
+    return CloseCheck(app, MB_YESNO);
 }
 
 // A document that cannot be read leaves an untitled one, and the user is told why; an

@@ -1,6 +1,7 @@
 // The registration database entries through which embedding clients find this server: the
 // class, its document extension, the program that serves it, its verbs and data formats.
-// They are written once, when the class is not registered yet, and never touched after.
+// They are written when the class is not registered yet (or its registration was cut short),
+// and never touched after.
 #include "document/document.h"
 
 #include "resources/resources.h"
@@ -31,6 +32,9 @@ BOOL WriteRegistrationEntries()
     return WriteClassEntries(&info);
 }
 
+// The class counts as registered once its description is there. The description is written
+// last, and only when every other entry was, so that a registration cut short (a full disk, a
+// kill) is made whole at a later start; a class another program described is left alone.
 BOOL WriteClassEntries(const ServerClassInfo* info)
 {
     // Without a class name the test below would read the root's own value and count as found.
@@ -39,15 +43,19 @@ BOOL WriteClassEntries(const ServerClassInfo* info)
 
     char value[KEY_PATH_SIZE];
     LONG cb = sizeof(value);
-    if (RegQueryValue(HKEY_CLASSES_ROOT, info->className, value, &cb) == ERROR_SUCCESS)
+    if (RegQueryValue(HKEY_CLASSES_ROOT, info->className, value, &cb) == ERROR_SUCCESS && value[0])
         return 1;
 
     if (!info->description || !info->serverPath || !info->extension || !info->verbs || info->verbCount == 0)
         return 0;
 
-    // A step that fails leaves its entry out; the others are still written.
-    SetClassKey(info->className, "", info->description);
-    SetClassKey(info->extension, "", info->className);
+    // The class key is made first, so that it keeps its place before the extension's. A step
+    // that fails leaves its entry out; the others are still written.
+    HKEY hkey = 0;
+    BOOL whole = RegCreateKey(HKEY_CLASSES_ROOT, info->className, &hkey) == ERROR_SUCCESS;
+    if (hkey)
+        RegCloseKey(hkey);
+    whole &= SetClassKey(info->extension, "", info->className);
 
     // A class name too long for the key buffer leaves every protocol entry out.
     char prefix[KEY_PATH_SIZE];
@@ -56,26 +64,28 @@ BOOL WriteClassEntries(const ServerClassInfo* info)
         wsprintf(prefix, "%s\\protocol\\StdFileEditing\\", info->className);
         protocol = prefix;
     }
-    SetClassKey(protocol, "server", info->serverPath);
+    whole &= SetClassKey(protocol, "server", info->serverPath);
     if (info->handler)
-        SetClassKey(protocol, "handler", info->handler);
+        whole &= SetClassKey(protocol, "handler", info->handler);
     for (UINT i = 0; i < info->verbCount; i++) {
         char name[16];
         wsprintf(name, "verb\\%d", i);
-        SetClassKey(protocol, name, info->verbs[i]);
+        whole &= SetClassKey(protocol, name, info->verbs[i]);
     }
     if (info->setDataFormats)
-        SetClassKey(protocol, "SetDataFormats", info->setDataFormats);
+        whole &= SetClassKey(protocol, "SetDataFormats", info->setDataFormats);
     if (info->requestDataFormats)
-        SetClassKey(protocol, "RequestDataFormats", info->requestDataFormats);
+        whole &= SetClassKey(protocol, "RequestDataFormats", info->requestDataFormats);
     if (info->fStdExecute) {
         LPCSTR execute = NULL;
         if (lstrlen(info->className) + lstrlen("\\protocol\\StdExecute\\") < (INT16)KEY_PATH_SIZE) {
             wsprintf(prefix, "%s\\protocol\\StdExecute\\", info->className);
             execute = prefix;
         }
-        SetClassKey(execute, "server", info->serverPath);
+        whole &= SetClassKey(execute, "server", info->serverPath);
     }
+    if (whole)
+        SetClassKey(info->className, "", info->description);
     return 1;
 }
 

@@ -374,6 +374,7 @@ static LRESULT OnCreate(HWND hwnd)
     appState.fNamed = 0;
     appState.fShowing = 0;
     appState.fFrameHidden = 0;
+    fNextRequested = 0;
     SetChanged(0);
 
     appState.hwndQuote = CreateQuoteWindow(hwnd, appState.hInstance);
@@ -504,15 +505,27 @@ static void SaveWindowPosition(HWND hwnd)
     WritePrivateProfileString(iniSection, key, value, iniFile);
 }
 
-static void OnClose(HWND hwnd)
+// A minimised or maximised window keeps the saved position; an embedding client's window
+// and a run without a window never write the settings file.
+static void CloseMainWindow(HWND hwnd)
 {
-    if (!CanClose(&appState))
-        return;
-    // A minimised or maximised window keeps the saved position; an embedding client's window
-    // and a run without a window never write the settings file.
     if (!IsIconic(hwnd) && !IsZoomed(hwnd) && !appState.fEmbedding && !runMode)
         SaveWindowPosition(hwnd);
     DestroyWindow(hwnd);
+}
+
+static void OnClose(HWND hwnd)
+{
+    if (CanClose(&appState))
+        CloseMainWindow(hwnd);
+}
+
+// The session ends whatever the window says: the save question has no Cancel, and the window
+// closes after it.
+static void OnEndSession(HWND hwnd)
+{
+    CanEndSession(&appState);
+    CloseMainWindow(hwnd);
 }
 
 LRESULT PELMWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -531,7 +544,7 @@ LRESULT PELMWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ENDSESSION:
         if (wParam)
-            OnClose(hwnd);
+            OnEndSession(hwnd);
         return 0;
     case WM_QUERYENDSESSION:
         return 1;      // the save question comes with WM_ENDSESSION

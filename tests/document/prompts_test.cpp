@@ -77,7 +77,9 @@ TEST_P(SaveQuestion, AsksAndFollowsTheAnswer)
     const MESSAGEBOXRECORD& box = Win16TestMessageBoxes()[0];
     EXPECT_EQ(box.text, "The current quote has changed.  Do you wish to save it?");
     EXPECT_EQ(box.caption, "Pelm");
-    EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONEXCLAMATION | MB_YESNOCANCEL));
+    // The session ends whatever the answer: Cancel is not offered there.
+    const UINT buttons = c.command == END_SESSION ? MB_YESNO : MB_YESNOCANCEL;
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONEXCLAMATION | buttons));
     EXPECT_EQ(box.owner, appState.hwndMain);
 
     EXPECT_EQ(Done(c.command), c.done);
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion, ::testing::Values(
     PromptCase{"CloseNo", CLOSE, IDNO, true, false},
     PromptCase{"CloseCancel", CLOSE, IDCANCEL, false, false},
     PromptCase{"EndSessionYes", END_SESSION, IDYES, true, true},
-    PromptCase{"EndSessionCancel", END_SESSION, IDCANCEL, false, false}),
+    PromptCase{"EndSessionNo", END_SESSION, IDNO, true, false}),
     [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
 
 struct QuietCase {
@@ -147,6 +149,29 @@ TEST_F(DocumentTest, YesWithASaveThatFailsKeepsTheProgramAndTheOldFile)
     EXPECT_EQ(ReadFile(DocPath("mine.pel")), before);
     EXPECT_EQ(appState.fChanged, 1);
     EXPECT_EQ(appState.fNamed, 1);
+}
+
+TEST_F(DocumentTest, AtTheEndOfTheSessionTheWindowClosesAfterTheQuestion)
+{
+    // Even when Yes leads to a save that fails: the session ends all the same, and the
+    // document's file keeps its old content.
+    StartShown();
+    AnswerFileDialog(DocPath("mine.pel"));
+    ASSERT_EQ(SaveDocumentAs(&appState), 1);
+    const std::string before = ReadFile(DocPath("mine.pel"));
+    std::strcpy(GetQuoteData()->quoteText, "Never written. - Someone");
+    SetChanged(1);
+    Win16TestClearRecords();
+
+    Win16TestFailWrite(1);
+    Win16TestAnswerMessageBox(IDYES);
+    SendMessage(Main(), WM_QUERYENDSESSION, 0, 0);
+    SendMessage(Main(), WM_ENDSESSION, 1, 0);
+    Win16TestFailWrite(0);
+    ASSERT_GE(Win16TestMessageBoxes().size(), 1u);
+    EXPECT_EQ(Win16TestMessageBoxes()[0].type, static_cast<UINT>(MB_ICONEXCLAMATION | MB_YESNO));
+    EXPECT_FALSE(IsWindow(Main()));
+    EXPECT_EQ(ReadFile(DocPath("mine.pel")), before);
 }
 
 TEST_F(DocumentTest, YesForAnUntitledChangedDocumentAsksForANameAndCancelKeepsIt)

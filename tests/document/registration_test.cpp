@@ -13,6 +13,14 @@
 
 namespace {
 
+std::multiset<std::string> Lines(const std::string& text)
+{
+    std::multiset<std::string> lines;
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.insert(text.substr(at, end - at));
+    return lines;
+}
+
 std::set<std::string> Listing(const std::string& dir)
 {
     std::set<std::string> names;
@@ -104,15 +112,17 @@ TEST_F(RegistrationTest, ARegisteredClassIsLeftUntouched)
         const char* what;
         const char* path;
         const char* value;
+        const char* server;     // another program's entry, or none
     };
     const Case cases[] = {
-        {"another description", "PelmClass", "Someone Else's Quote"},
-        {"another program, nothing else", "PelmClass\\protocol\\StdFileEditing\\server", "/old/place/pelm"},
-        {"the key alone, without a value", "pelmclass", ""},
+        {"another description, nothing else", "PelmClass", "Someone Else's Quote", nullptr},
+        {"a description and another program", "pelmclass", "Old Quote", "/old/place/pelm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RegDeleteKey(HKEY_CLASSES_ROOT, "PelmClass");   // the case before's
+        if (c.server)
+            Set("PelmClass\\protocol\\StdFileEditing\\server", c.server);
         Set(c.path, c.value);
         const std::string before = Dump();
         EXPECT_EQ(WriteRegistrationEntries(), 1);
@@ -174,31 +184,49 @@ TEST_F(RegistrationTest, AMissingRequiredFieldWritesNothing)
     EXPECT_EQ(WriteClassEntries(&info), 1);
 }
 
-TEST_F(RegistrationTest, AKeyThatCannotBeSetFailsOnlyItsStep)
+// The class's description comes last, and only after every other entry was written: a write
+// that fails leaves its own entry out and the class undescribed, and the next start makes the
+// registration whole.
+TEST_F(RegistrationTest, AKeyThatCannotBeSetFailsOnlyItsStepAndTheNextStartMendsIt)
 {
-    // Each step saves twice in an empty database: the new key, then its value; each save is a
-    // write, a flush and a rename. The write of the step's second save fails.
+    // The class key, then a key and its value for each entry, then the description: one save
+    // each, and each save is a write, a flush and a rename. The write of the save named fails.
     struct Case {
-        int step;
+        int write;
         std::string expected;
     };
     const Case cases[] = {
-        {1, Entries(Program(), "")},
-        {2, Entries(Program(), "Pelm Quote", "")},
-        {3, Entries("")},
-        {4, Entries(Program(), "Pelm Quote", "PelmClass", "")},
-        {5, Entries(Program(), "Pelm Quote", "PelmClass", "Edit", "")},
-        {6, Entries(Program(), "Pelm Quote", "PelmClass", "Edit", "Native", "")},
+        {3, Entries(Program(), "", "")},
+        {5, Entries("", "")},
+        {7, Entries(Program(), "", "PelmClass", "")},
+        {9, Entries(Program(), "", "PelmClass", "Edit", "")},
+        {11, Entries(Program(), "", "PelmClass", "Edit", "Native", "")},
+        {12, Entries(Program(), "")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.step);
+        SCOPED_TRACE(c.write);
         RegDeleteKey(HKEY_CLASSES_ROOT, "PelmClass");
         RegDeleteKey(HKEY_CLASSES_ROOT, ".PEL");
-        Win16TestFailWrite(static_cast<INT16>(c.step * 6 - 2));
+        Win16TestFailWrite(static_cast<INT16>(c.write * 3 - 2));
         EXPECT_EQ(WriteRegistrationEntries(), 1);
         Win16TestFailWrite(0);
         EXPECT_EQ(Dump(), c.expected);
+
+        EXPECT_EQ(WriteRegistrationEntries(), 1);
+        EXPECT_EQ(Dump(), Entries(Program()));
     }
+}
+
+// What a full disk left behind: the class key alone, without its description.
+TEST_F(RegistrationTest, AHalfDoneRegistrationIsMadeWhole)
+{
+    WriteFile(WindowsDir() + "REG.DAT", "WIN16REG 1\nPelmClass=\n");
+    EXPECT_EQ(WriteRegistrationEntries(), 1);
+    EXPECT_EQ(Dump(), Entries(Program()));
+
+    WriteFile(WindowsDir() + "REG.DAT", "WIN16REG 1\nPelmClass=\n.PEL=PelmClass\nPelmClass\\protocol\\StdFileEditing\\server=/gone/pelm\n");
+    EXPECT_EQ(WriteRegistrationEntries(), 1);
+    EXPECT_EQ(Dump(), Entries(Program()));
 }
 
 TEST_F(RegistrationTest, SetClassKeyReportsEachFailure)
@@ -250,6 +278,9 @@ TEST_F(RegistrationTest, FailedWritesNeverDamageTheDatabase)
                 EXPECT_TRUE(wanted.count(line) || (line == key && made)) << where << ": " << line;
             }
             EXPECT_EQ(Listing(WindowsDir()), listing) << where << ": nothing is left beside it";
+            // The next start makes the registration whole.
+            EXPECT_EQ(WriteRegistrationEntries(), 1);
+            EXPECT_EQ(Lines(Dump()), Lines(full)) << where;
         });
     EXPECT_GE(writes, 12u);   // a key and its value for each entry
 }

@@ -20,7 +20,13 @@
 //   comments.
 // - Text is Windows-1252, written byte for byte, except that control characters, DEL and
 //   '%' are written %XX (two hex digits), and so are '=' and ';' in names.
-// - Reading stops at the first line that breaks these rules; what came before it stands.
+// - Reading stops at the first line that breaks these rules; what came before it stands. A
+//   key deeper than kRegistryMaxDepth names breaks them, and so do the bytes beyond
+//   kRegistryMaxBytes (counted as the file would be written again: a line names every parent
+//   it makes), so that no file makes reading or rewriting it endless.
+// - The first change to a file that could not be read whole renames it beside itself
+//   (REG.DAT.damaged, or with -2, -3, ... when that name is taken), says so on stderr, and
+//   writes what could be read as the new REG.DAT.
 //
 // Readers take no lock: the file is only ever replaced whole, by rename. Writers hold an
 // exclusive flock on REG.LCK (a file that is never replaced, unlike REG.DAT) from reading the
@@ -29,7 +35,9 @@
 #include "win16/registry/registry_private.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <sys/file.h>
@@ -105,7 +113,17 @@ bool Unescape(const std::string& text, std::string* out)
     return true;
 }
 
-bool ParseLine(const std::string& line, RegNode* root)
+// The name as the index knows it: compared without case, as lstrcmpi compares.
+std::string Folded(const std::string& name)
+{
+    std::string folded = name;
+    AnsiUpper(folded.data());
+    return folded;
+}
+
+// One key line. *budget is what the database may still grow by, in the bytes of its file;
+// false when the line breaks the rules or would pass the budget.
+bool ParseLine(const std::string& line, RegNode* root, size_t* budget)
 {
     const size_t eq = line.find('=');
     if (eq == std::string::npos)
@@ -113,20 +131,28 @@ bool ParseLine(const std::string& line, RegNode* root)
     std::string value;
     if (!Unescape(line.substr(eq + 1), &value))
         return false;
+    const auto spend = [budget](size_t bytes) {
+        if (bytes > *budget)
+            return false;
+        *budget -= bytes;
+        return true;
+    };
     RegNode* node = root;
     const std::string path = line.substr(0, eq);
     if (!path.empty()) {
         size_t start = 0;
-        for (;;) {
+        for (size_t depth = 1;; ++depth) {
             const size_t sep = path.find('\\', start);
+            const size_t end = sep == std::string::npos ? path.size() : sep;
             std::string name;
-            if (!Unescape(path.substr(start, sep == std::string::npos ? std::string::npos : sep - start), &name)
-                || name.empty())
+            if (depth > kRegistryMaxDepth || !Unescape(path.substr(start, end - start), &name) || name.empty())
                 return false;
             RegNode* child = RegistryChild(node, name);
             if (!child) {
-                node->children.push_back(RegNode{name, std::string(), {}});
-                child = &node->children.back();
+                // Written again, the new key takes a line of its path, '=' and the line end.
+                if (!spend(end + 2))
+                    return false;
+                child = RegistryAddChild(node, name);
             }
             node = child;
             if (sep == std::string::npos)
@@ -134,6 +160,8 @@ bool ParseLine(const std::string& line, RegNode* root)
             start = sep + 1;
         }
     }
+    if (!spend(line.size() - eq - 1))
+        return false;
     node->value = value;
     return true;
 }
@@ -153,7 +181,8 @@ void FormatKeys(const RegNode& node, const std::string& path, std::string* out)
     }
 }
 
-// The file's bytes; a missing file reads as empty.
+// The file's bytes, up to one byte more than the database may hold (enough to know that it is
+// larger); a missing file reads as empty.
 LONG ReadDatabaseFile(const std::string& path, std::string* bytes)
 {
     bytes->clear();
@@ -166,7 +195,7 @@ LONG ReadDatabaseFile(const std::string& path, std::string* bytes)
         return ERROR_CANTOPEN;
     }
     char buffer[8192];
-    for (;;) {
+    while (bytes->size() <= kRegistryMaxBytes) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n == 0)
             break;
@@ -180,6 +209,17 @@ LONG ReadDatabaseFile(const std::string& path, std::string* bytes)
     }
     close(fd);
     return ERROR_SUCCESS;
+}
+
+// A name beside the database that no file has yet, for keeping a damaged one.
+std::string FreeAsideName(const std::string& path)
+{
+    const std::string base = path + ".damaged";
+    std::string name = base;
+    struct stat st {};
+    for (int n = 2; lstat(Win16HostFileName(name.c_str()).c_str(), &st) == 0; ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
 }
 
 // Holds the writers' lock for as long as it lives.
@@ -216,10 +256,25 @@ private:
 
 RegNode* RegistryChild(RegNode* node, const std::string& name)
 {
-    for (RegNode& child : node->children)
-        if (lstrcmpi(child.name.c_str(), name.c_str()) == 0)
-            return &child;
-    return nullptr;
+    const auto it = node->index.find(Folded(name));
+    return it == node->index.end() ? nullptr : &node->children[it->second];
+}
+
+RegNode* RegistryAddChild(RegNode* node, const std::string& name)
+{
+    node->index.emplace(Folded(name), node->children.size());
+    node->children.push_back(RegNode{name, std::string(), {}, {}});
+    return &node->children.back();
+}
+
+void RegistryRemoveChild(RegNode* node, const RegNode* child)
+{
+    const size_t at = static_cast<size_t>(child - node->children.data());
+    node->index.erase(Folded(child->name));
+    node->children.erase(node->children.begin() + static_cast<std::ptrdiff_t>(at));
+    for (auto& entry : node->index)
+        if (entry.second > at)
+            --entry.second;
 }
 
 bool RegistryParse(const std::string& text, RegNode* root)
@@ -227,6 +282,9 @@ bool RegistryParse(const std::string& text, RegNode* root)
     *root = RegNode{};
     if (text.empty())
         return true;
+    // Beyond the limit nothing is read; the lines before it stand.
+    const bool tooLarge = text.size() > kRegistryMaxBytes;
+    size_t budget = kRegistryMaxBytes;
     size_t start = 0;
     bool first = true;
     while (start < text.size()) {
@@ -234,6 +292,8 @@ bool RegistryParse(const std::string& text, RegNode* root)
         const size_t next = end == std::string::npos ? text.size() : end + 1;
         if (end == std::string::npos)
             end = text.size();
+        if (tooLarge && next > kRegistryMaxBytes)
+            return false;
         if (end > start && text[end - 1] == '\r')
             --end;
         const std::string line = text.substr(start, end - start);
@@ -246,7 +306,7 @@ bool RegistryParse(const std::string& text, RegNode* root)
         }
         if (line.empty() || line[0] == ';')
             continue;
-        if (!ParseLine(line, root))
+        if (!ParseLine(line, root, &budget))
             return false;
     }
     return true;
@@ -294,14 +354,25 @@ LONG RegistryChange(const std::function<LONG(RegNode* root, bool* changed)>& cha
     const LONG result = change(&root, &changed);
     if (result != ERROR_SUCCESS || !changed)
         return result;
-    // Rewriting drops what could not be read; the damaged file is kept aside first.
+    const std::string text = RegistryFormat(root);
+    if (text.size() > kRegistryMaxBytes)
+        return ERROR_OUTOFMEMORY;   // the database is full
+
+    // Rewriting drops what could not be read: the damaged file is renamed aside first, and
+    // back again when the new one cannot be written.
+    std::string aside;
     if (!whole) {
-        const std::string bad = dir + "/REG.BAD";
-        if (!Win16WriteFileAtomic(bad.c_str(), bytes.data(), bytes.size()))
+        aside = FreeAsideName(path);
+        if (_lrename(path.c_str(), aside.c_str()) == HFILE_ERROR)
             return ERROR_CANTWRITE;
     }
-    const std::string text = RegistryFormat(root);
-    if (!Win16WriteFileAtomic(path.c_str(), text.data(), text.size()))
+    if (!Win16WriteFileAtomic(path.c_str(), text.data(), text.size())) {
+        if (!whole)
+            rename(Win16HostFileName(aside.c_str()).c_str(), Win16HostFileName(path.c_str()).c_str());
         return ERROR_CANTWRITE;
+    }
+    if (!whole)
+        std::fprintf(stderr, "pelm: the registration database %s could not be read whole; it is kept as %s, "
+                             "and the new one holds what could be read\n", path.c_str(), aside.c_str());
     return ERROR_SUCCESS;
 }

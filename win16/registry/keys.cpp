@@ -60,7 +60,8 @@ LONG FullPath(HKEY hkey, LPCSTR subKey, KeyPath* path)
     if (!SplitPath(subKey, &names))
         return ERROR_BADKEY;
     path->insert(path->end(), names.begin(), names.end());
-    return ERROR_SUCCESS;
+    // The file holds no deeper key, so none is made or found.
+    return path->size() > kRegistryMaxDepth ? ERROR_BADKEY : ERROR_SUCCESS;
 }
 
 RegNode* Find(RegNode* root, const KeyPath& path)
@@ -82,8 +83,7 @@ RegNode* FindOrCreate(RegNode* root, const KeyPath& path, size_t mustExist, KeyP
         if (!child) {
             if (i < mustExist)
                 return nullptr;
-            node->children.push_back(RegNode{path[i], std::string(), {}});
-            child = &node->children.back();
+            child = RegistryAddChild(node, path[i]);
             *created = true;
         }
         spelled->push_back(child->name);
@@ -192,7 +192,7 @@ LONG RegDeleteKey(HKEY hkey, LPCSTR subKey)
             RegNode* node = parent ? RegistryChild(parent, path.back()) : nullptr;
             if (!node)
                 return ERROR_BADKEY;
-            parent->children.erase(parent->children.begin() + (node - parent->children.data()));
+            RegistryRemoveChild(parent, node);
             *changed = true;
             return ERROR_SUCCESS;
         });

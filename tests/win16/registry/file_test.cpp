@@ -142,22 +142,144 @@ TEST_F(FileTest, DamagedAndForeignFilesReadAsFarAsTheyAreValid)
     }
 }
 
-TEST_F(FileTest, TheFirstChangeToADamagedFileKeepsItAside)
+TEST_F(FileTest, TheFirstChangeToADamagedFileRenamesItAside)
 {
     const std::string damaged = "WIN16REG 1\na=1\njunk\nb=2\n";
     WriteFile(Database(), damaged);
-    // Kept aside through the same seam: when that fails, nothing changes.
-    Win16TestFailWrite(1);
-    EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "c", REG_SZ, "3", 2), ERROR_CANTWRITE);
-    Win16TestFailWrite(0);
-    EXPECT_EQ(ReadFile(Database()), damaged);
-    EXPECT_FALSE(Exists(WinDir() + "REG.BAD"));
+    // The rename, and then the new file: when either fails, everything stays as it was.
+    for (INT16 nth : {1, 2}) {
+        Win16TestFailWrite(nth);
+        EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "c", REG_SZ, "3", 2), ERROR_CANTWRITE) << nth;
+        Win16TestFailWrite(0);
+        EXPECT_EQ(ReadFile(Database()), damaged) << nth;
+        EXPECT_FALSE(Exists(Database() + ".damaged")) << nth;
+    }
 
+    testing::internal::CaptureStderr();
     Set("c", "3");
-    EXPECT_EQ(ReadFile(WinDir() + "REG.BAD"), damaged);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(Database() + ".damaged"), std::string::npos) << said;
+    EXPECT_EQ(ReadFile(Database() + ".damaged"), damaged);
     EXPECT_EQ(Dump(), "a=1\nc=3\n");
+
+    testing::internal::CaptureStderr();
     Set("d", "4");
-    EXPECT_EQ(ReadFile(WinDir() + "REG.BAD"), damaged) << "a sound file is not kept aside";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a sound file is not set aside";
+    EXPECT_FALSE(Exists(Database() + ".damaged-2"));
+
+    // A second damaged file keeps the first one's copy.
+    const std::string again = "WIN16REG 1\nx=1\n%%\n";
+    WriteFile(Database(), again);
+    testing::internal::CaptureStderr();
+    Set("e", "5");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(Database() + ".damaged"), damaged);
+    EXPECT_EQ(ReadFile(Database() + ".damaged-2"), again);
+    EXPECT_EQ(Dump(), "x=1\ne=5\n");
+}
+
+std::string DeepPath(size_t depth, const std::string& name = "k")
+{
+    std::string path;
+    for (size_t i = 0; i < depth; ++i)
+        path += (i ? "\\" : "") + name;
+    return path;
+}
+
+// Whatever the file holds, reading it and writing it again stay within bounds: keys no deeper
+// than 64 names, a database no larger than 8 MB. What lies beyond is not read, and the first
+// change sets the file aside.
+TEST_F(FileTest, DeepAndHugeFilesAreReadUpToTheLimits)
+{
+    const size_t limit = 8u << 20;
+    const std::string longName(100, 'n');
+    std::string implicitParents = "WIN16REG 1\na=1\n";
+    for (int i = 0; implicitParents.size() < 400000; ++i)
+        implicitParents += std::to_string(i) + "\\" + DeepPath(63, longName) + "=v\n";
+    std::string huge = "WIN16REG 1\na=1\n";
+    const std::string filler = "filler=" + std::string(1000, 'x') + "\n";
+    while (huge.size() <= limit)
+        huge += filler;
+    huge += "z=after the limit\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool whole;
+        std::string zFound;     // what the key "z" reads as
+    };
+    const Case cases[] = {
+        {"64 levels", "WIN16REG 1\na=1\n" + DeepPath(64) + "=deep\nz=1\n", true, "1"},
+        {"65 levels", "WIN16REG 1\na=1\n" + DeepPath(65) + "=deep\nz=1\n", false, "error 2"},
+        {"a 10,000-level path", "WIN16REG 1\na=1\n" + DeepPath(10000) + "=deep\nz=1\n", false, "error 2"},
+        {"parents past the limit", implicitParents + "z=1\n", false, "error 2"},
+        {"a file past the limit", huge, false, "error 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Database() + ".damaged");
+        WriteFile(Database(), c.text);
+        EXPECT_EQ(Query("a"), "1");
+        EXPECT_EQ(Query("z"), c.zFound);
+
+        testing::internal::CaptureStderr();
+        Set("new", "key");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Exists(Database() + ".damaged"), !c.whole);
+        if (!c.whole) {
+            EXPECT_EQ(ReadFile(Database() + ".damaged"), c.text);
+            EXPECT_NE(said.find("could not be read whole"), std::string::npos);
+        }
+        const std::string written = ReadFile(Database());
+        EXPECT_LE(written.size(), limit);
+        EXPECT_EQ(Query("new"), "key");
+        EXPECT_EQ(Query("a"), "1");
+    }
+}
+
+TEST_F(FileTest, NoCallMakesAKeyDeeperOrADatabaseLargerThanTheLimits)
+{
+    Set("a", "1");
+    const std::string before = ReadFile(Database());
+    HKEY h = 0;
+    EXPECT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, DeepPath(65).c_str(), &h), ERROR_BADKEY);
+    EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, DeepPath(65).c_str(), REG_SZ, "v", 2), ERROR_BADKEY);
+    const std::string big(9u << 20, 'b');
+    EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "big", REG_SZ, big.c_str(), static_cast<DWORD>(big.size() + 1)),
+              ERROR_OUTOFMEMORY);
+    EXPECT_EQ(ReadFile(Database()), before);
+
+    // A handle's own depth counts too.
+    ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, DeepPath(60).c_str(), &h), ERROR_SUCCESS);
+    HKEY deeper = 0;
+    EXPECT_EQ(RegCreateKey(h, DeepPath(4).c_str(), &deeper), ERROR_SUCCESS);
+    RegCloseKey(deeper);
+    EXPECT_EQ(RegCreateKey(h, DeepPath(5).c_str(), &deeper), ERROR_BADKEY);
+    RegCloseKey(h);
+}
+
+// Keys are found by name among many siblings, also after a delete has moved the later ones.
+TEST_F(FileTest, ManyKeysAreFoundByNameAfterDeletes)
+{
+    std::string text = "WIN16REG 1\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    WriteFile(Database(), text);
+    EXPECT_EQ(Query("key19999"), "19999");
+    EXPECT_EQ(Query("KEY0"), "0");
+    ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, "key5"), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, "Key0"), ERROR_SUCCESS);
+    EXPECT_EQ(Query("Key5"), "error 2");
+    EXPECT_EQ(Query("Key0"), "error 2");
+    EXPECT_EQ(Query("Key6"), "6");
+    EXPECT_EQ(Query("Key19999"), "19999");
+    Set("KEY6", "six");
+    EXPECT_EQ(Query("key6"), "six");
+    char name[32];
+    ASSERT_EQ(RegEnumKey(HKEY_CLASSES_ROOT, 4, name, sizeof name), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Key6");
+    const std::string written = ReadFile(Database());
+    EXPECT_EQ(written.find("Key5="), std::string::npos);
+    EXPECT_NE(written.find("Key6=six\n"), std::string::npos);
 }
 
 TEST_F(FileTest, ADatabaseThatIsNoFileFailsEveryCall)
