@@ -2,7 +2,9 @@
 // (a File Name field over the matching files, the folder with its subfolders, the list of file
 // types), and the rules around it (filters, default extension, the existence and overwrite
 // checks, the returned name's parts) as plain routines that work the same whether a person or
-// a test answered. Names on disk are the host's; the fields show the program's.
+// a test answered. Names on disk are the host's; the fields show the program's, where a
+// character that Windows-1252 lacks is carried (Win16ProgramFileName), so every name listed
+// can be chosen and every name typed reaches the disk as it was typed.
 #include "win16/commdlg/commdlg_internal.h"
 #include "win16/user/dialog_internal.h"
 
@@ -53,7 +55,7 @@ bool HasWildcard(const std::string& name)
 
 std::string DisplayName(const std::string& path)
 {
-    return Win16FromUnicode(QFile::decodeName(QByteArray::fromStdString(path))).toStdString();
+    return Win16ProgramFileName(path.c_str());
 }
 
 std::string TitleFor(const OPENFILENAME* ofn, bool saving)
@@ -425,6 +427,7 @@ BOOL FileDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* s = reinterpret_cast<FILESTATE*>(lParam);
         states.Attach(dlg, s);
         SetWindowText(dlg, TitleFor(s->ofn, s->saving).c_str());
+        EditKeepNames(GetDlgItem(dlg, IDC_FD_NAME));
         HWND types = GetDlgItem(dlg, IDC_FD_TYPES);
         for (const auto& filter : s->filters)
             SendMessage(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filter.first.c_str()));
