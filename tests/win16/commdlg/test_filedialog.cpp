@@ -221,12 +221,17 @@ TEST_F(FileDialogs, CancelAndFailure)
     EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_MEMALLOCFAILURE));
 }
 
+// A name the caller's buffer cannot take is said to the person, who may choose another.
 TEST_F(FileDialogs, BufferTooSmallForTheChosenName)
 {
     ofn.nMaxFile = 10;
+    Win16TestAnswerMessageBox(IDOK);
     Win16TestAnswerFileDialog(Choose("quote.pel"));
     EXPECT_FALSE(GetOpenFileName(&ofn));
-    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    ASSERT_EQ(Win16TestMessageBoxes().size(), 1u);
+    EXPECT_NE(Win16TestMessageBoxes()[0].text.find("too long"), std::string::npos);
+    EXPECT_STREQ(file, "*.PEL");
 }
 
 TEST_F(FileDialogs, RecordSizes)
@@ -594,16 +599,6 @@ TEST_F(FileDialogWindow, EscapeAndFailureLeaveTheCallersName)
     EXPECT_EQ(CommDlgExtendedError(), 0u);
     DestroyWindow(dlg);
 
-    // A name longer than the caller's buffer ends the dialog with the size it needs.
-    ofn.nMaxFile = 10;
-    Open();
-    ClickItem(IDC_FD_FILES, "alpha.PEL", true);
-    EXPECT_FALSE(result);
-    EXPECT_FALSE(IsWindowVisible(dlg));
-    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
-    WORD needed;
-    std::memcpy(&needed, file, sizeof needed);
-    EXPECT_EQ(needed, dir.size() + 10);
 }
 
 // ---- Names of every kind ----
@@ -757,4 +752,58 @@ TEST_F(FileDialogNames, OtherEditsTakeSuchCharactersAsQuestionMarks)
     GetWindowText(edit, text, sizeof text);
     EXPECT_STREQ(text, "?x?");
     DestroyWindow(edit);
+}
+
+// A name longer than the caller's buffer, or than the disk takes, is said, and the dialog stays.
+TEST_F(FileDialogNames, NamesTooLongAreSaidAndTheDialogStays)
+{
+    const std::string deep = dir + std::string(120, 'd') + "/" + std::string(120, 'e');
+    fs::create_directories(deep);
+    std::ofstream(deep + "/long.PEL") << "x";
+    const std::string cyrillic = "\xd0\x96";
+    std::string cyrillicName;   // 100 letters: 200 bytes on the disk, 300 in the program
+    for (int i = 0; i < 100; ++i)
+        cyrillicName += cyrillic;
+    std::ofstream(dir + "names/" + cyrillicName + ".PEL") << "x";
+    struct {
+        const char* what;
+        bool saving;
+        std::string typed;
+        const char* reason;
+    } const cases[] = {
+        {"an existing file in a deep folder", false, deep + "/long.PEL", "up to 255 characters"},
+        {"a new name in a deep folder", true, deep + "/new.PEL", "up to 255 characters"},
+        {"a name the disk cannot hold", true, std::string(300, 'n') + ".PEL", "up to 255 bytes"},
+        {"a name whose carried form is too long", false,
+         Win16ProgramFileName((dir + "names/" + cyrillicName + ".PEL").c_str()), "up to 255 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win16TestClearRecords();
+        std::strcpy(file, "*.PEL");
+        ofn.Flags = OFN_HIDEREADONLY | (c.saving ? OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+        Win16TestAnswerMessageBox(IDOK);
+        Open(c.saving);
+        Type(c.typed);
+        ASSERT_EQ(Win16TestMessageBoxes().size(), 1u);
+        const std::string& text = Win16TestMessageBoxes()[0].text;
+        EXPECT_NE(text.find("too long"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_NE(text.find("..."), std::string::npos) << text;   // the name shortened
+        EXPECT_LT(Win16ToUnicode(text.c_str()).indexOf('\n'), 64) << text;
+        EXPECT_EQ(Win16TestMessageBoxes()[0].owner, dlg);
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(IsWindowVisible(dlg));
+        EXPECT_STREQ(file, "*.PEL");
+        DestroyWindow(dlg);
+    }
+
+    // Answered by a test, the same rule holds.
+    Win16TestClearRecords();
+    Win16TestAnswerMessageBox(IDOK);
+    Win16TestAnswerFileDialog(Choose(deep + "/long.PEL"));
+    ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(Win16TestMessageBoxes().size(), 1u);
+    EXPECT_STREQ(file, "*.PEL");
 }
