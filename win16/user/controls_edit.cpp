@@ -391,7 +391,7 @@ bool GatherCarried(HWND hwnd, EDITSTATE& e, BYTE c)
         return true;
     const auto lead = static_cast<BYTE>(e.arriving[1]);
     const size_t whole = lead >= 0xF0 ? 5 : lead >= 0xE0 ? 4 : lead >= 0xC2 ? 3 : 0;
-    if (whole == 0 || lead > 0xF4) {   // no carried character: the bytes stand for themselves
+    if (whole == 0 || lead > 0xF4) {   // no carried character follows: the lone 0x81 goes
         e.arriving.clear();
         return false;
     }
