@@ -12,14 +12,26 @@
 QString Win16ToUnicode(const char* text, int length = -1);
 QByteArray Win16FromUnicode(const QString& text);
 
-// File names: the program's are Windows-1252, the file system's are UTF-8 bytes
-// (kernel/filenames.cpp). A name that is valid UTF-8 goes to the file system as it is, any other
-// is taken as Windows-1252 and converted. A name from the file system comes back in
-// Windows-1252 when every character has a place there and the result cannot be mistaken for
-// UTF-8; else it comes back as it is, so that it still names the same file.
+// File names (kernel/filenames.cpp): the program's are Windows-1252, the file system's are
+// bytes, as a rule UTF-8. A name from the file system comes to the program in Windows-1252
+// where it can; a character that Windows-1252 lacks is carried as 0x81 and its UTF-8 bytes,
+// a byte that is not UTF-8 as 0x8D and its two hex digits. Back to the file system a name
+// goes byte for byte as it came; a program's name that is valid UTF-8 as a whole goes as it is.
 std::string Win16HostFileName(const char* name);
 std::string Win16ProgramFileName(const char* hostName);
 bool Win16IsUtf8(const char* text, size_t length);
+// A carried character at the start of a program's text: its size in bytes (0 when the first
+// byte is an ordinary Windows-1252 character) and what it shows (U+FFFD for a stray byte).
+struct Win16Char {
+    size_t size;
+    char32_t code;
+};
+Win16Char Win16ReadCarried(const char* text, size_t length);
+// Whether a text may hold carried characters at all (a quick test before the careful one).
+bool Win16HasCarried(const char* text, size_t length);
+// Text typed by a person, in the program's characters: Windows-1252 where it has them, the
+// rest carried.
+std::string Win16CarryText(const QString& text);
 
 // Win16SaveFile for a name that is the file system's already (no conversion): the whole file
 // replaced through the file service, false with the old content whole (kernel/replace.cpp).

@@ -2,7 +2,9 @@
 // (a File Name field over the matching files, the folder with its subfolders, the list of file
 // types), and the rules around it (filters, default extension, the existence and overwrite
 // checks, the returned name's parts) as plain routines that work the same whether a person or
-// a test answered. Names on disk are the host's; the fields show the program's.
+// a test answered. Names on disk are the host's; the fields show the program's, where a
+// character that Windows-1252 lacks is carried (Win16ProgramFileName), so every name listed
+// can be chosen and every name typed reaches the disk as it was typed.
 #include "win16/commdlg/commdlg_internal.h"
 #include "win16/user/dialog_internal.h"
 
@@ -53,8 +55,26 @@ bool HasWildcard(const std::string& name)
 
 std::string DisplayName(const std::string& path)
 {
-    return Win16FromUnicode(QFile::decodeName(QByteArray::fromStdString(path))).toStdString();
+    return Win16ProgramFileName(path.c_str());
 }
+
+// A name for a message: a long one keeps its start and its end.
+std::string ShortenedName(const std::string& path)
+{
+    constexpr qsizetype kHead = 20, kTail = 36;
+    const QString whole = Win16ToUnicode(DisplayName(path).c_str());
+    if (whole.size() <= kHead + kTail + 3)
+        return DisplayName(path);
+    qsizetype head = kHead, tail = whole.size() - kTail;
+    if (whole.at(head).isLowSurrogate())
+        --head;
+    if (whole.at(tail).isLowSurrogate())
+        ++tail;
+    return Win16CarryText(whole.left(head) + QStringLiteral("...") + whole.mid(tail));
+}
+
+// The longest name of one folder entry the file system takes, in bytes.
+constexpr size_t kMaxEntryName = 255;
 
 std::string TitleFor(const OPENFILENAME* ofn, bool saving)
 {
@@ -171,6 +191,19 @@ bool CommdlgAcceptFileName(const OPENFILENAME* ofn, const std::string& path, boo
     bool exists = fs::exists(fs::path(path), ec);
     std::string title = TitleFor(ofn, saving);
     std::string shown = DisplayName(path);
+
+    // A name the caller cannot take, or the disk cannot hold, is said at once.
+    const std::string entry = ComponentName(path);
+    if (shown.size() + 1 > ofn->nMaxFile || (saving && entry.size() > kMaxEntryName)) {
+        const std::string text = ShortenedName(path) + "\nThe name is too long: " +
+                                 (saving && entry.size() > kMaxEntryName
+                                      ? "a file name on this disk can have up to 255 bytes."
+                                      : "this program takes names of up to " + std::to_string(ofn->nMaxFile - 1) +
+                                            " characters with their folders.") +
+                                 "\nPlease choose a shorter name or another folder.";
+        MessageBox(ofn->hwndOwner, text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
 
     if ((ofn->Flags & OFN_FILEMUSTEXIST) && !exists) {
         std::string text = shown + "\nFile not found.\nPlease verify the correct filename was given.";
@@ -425,6 +458,7 @@ BOOL FileDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* s = reinterpret_cast<FILESTATE*>(lParam);
         states.Attach(dlg, s);
         SetWindowText(dlg, TitleFor(s->ofn, s->saving).c_str());
+        EditKeepNames(GetDlgItem(dlg, IDC_FD_NAME));
         HWND types = GetDlgItem(dlg, IDC_FD_TYPES);
         for (const auto& filter : s->filters)
             SendMessage(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filter.first.c_str()));

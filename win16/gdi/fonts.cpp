@@ -272,24 +272,56 @@ int GdiFixedCell(const LOGFONT& lf)
     return lf.lfHeight == 0 ? 16 : std::abs(int(lf.lfHeight));
 }
 
+QString GdiCarriedText(char32_t code)
+{
+    return QString::fromUcs4(&code, 1);
+}
+
+int GdiCarriedAdvance(const RealFont& rf, char32_t code)
+{
+    return int(std::lround(QFontMetricsF(rf.font).horizontalAdvance(GdiCarriedText(code))));
+}
+
 TextRun GdiMeasureRun(const GdiDC& dc, const char* text, int count)
 {
     TextRun run;
     int n = std::max(0, count);
     run.offsets.assign(size_t(n) + 1, 0);
+    // A carried character (a file name's character that Windows-1252 lacks) is one character
+    // of its own width; its further bytes take no room.
+    const bool carried = Win16HasCarried(text, size_t(n));
+    auto size = [&](int i) {
+        return carried ? std::max<int>(1, int(Win16ReadCarried(text + i, size_t(n - i)).size)) : 1;
+    };
     if (fixedPitch > 0) {
         int cell = GdiFixedCell(GdiCurrentLogFont(dc));
-        for (int i = 0; i <= n; ++i)
-            run.offsets[size_t(i)] = int(std::abs(GdiScaleX(dc.state, (long long)i * fixedPitch)));
+        auto at = [&](long long cells) { return int(std::abs(GdiScaleX(dc.state, cells * fixedPitch))); };
+        long long cells = 0;
+        for (int i = 0; i < n; ++cells) {
+            const int k = size(i);
+            run.offsets[size_t(i)] = at(cells);
+            for (int j = 1; j < k; ++j)
+                run.offsets[size_t(i + j)] = at(cells + 1);
+            i += k;
+        }
+        run.offsets[size_t(n)] = at(cells);
         run.height = int(std::abs(GdiScaleY(dc.state, cell)));
         run.ascent = int(std::abs(GdiScaleY(dc.state, cell * 4 / 5)));
     } else {
         std::shared_ptr<const RealFont> font = GdiRealizeForDC(dc);
         const RealFont& rf = *font;
         long long x = 0;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n;) {
+            const int k = size(i);
             run.offsets[size_t(i)] = int(x);
-            x += rf.advance[static_cast<unsigned char>(text[i])];
+            if (k == 1) {
+                x += rf.advance[static_cast<unsigned char>(text[i])];
+            } else {
+                x += GdiCarriedAdvance(rf, Win16ReadCarried(text + i, size_t(n - i)).code);
+                for (int j = 1; j < k; ++j)
+                    run.offsets[size_t(i + j)] = int(x);
+            }
+            i += k;
         }
         run.offsets[size_t(n)] = int(x);
         run.height = rf.ascent + rf.descent;

@@ -157,6 +157,9 @@ struct TextRun {
     std::vector<int> offsets;          // start of each character, relative to the run
 };
 TextRun GdiMeasureRun(const GdiDC& dc, const char* text, int count);
+// A carried character of a name (Win16ReadCarried): its text and its width in the font.
+QString GdiCarriedText(char32_t code);
+int GdiCarriedAdvance(const RealFont& rf, char32_t code);
 const LOGFONT& GdiCurrentLogFont(const GdiDC& dc);
 
 // Colours

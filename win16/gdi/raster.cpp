@@ -426,12 +426,32 @@ public:
         QList<QPointF> positions;
         glyphs.reserve(count);
         positions.reserve(count);
-        for (int i = 0; i < count; ++i) {
+        // A carried character goes to Qt as text, so that a font that has it stands in.
+        std::vector<std::pair<long long, QString>> carried;
+        const bool mayCarry = Win16HasCarried(text, size_t(count));
+        for (int i = 0; i < count;) {
+            const Win16Char c = mayCarry ? Win16ReadCarried(text + i, size_t(count - i)) : Win16Char{0, 0};
             long long gx = left + run.offsets[i];
+            const int at = i;
+            i += c.size ? int(c.size) : 1;
             if (gx < bounds.left() - reach || gx > bounds.right() + reach)
                 continue;
-            glyphs.append(rf.glyph[static_cast<unsigned char>(text[i])]);
+            if (c.size) {
+                carried.emplace_back(gx, GdiCarriedText(c.code));
+                continue;
+            }
+            glyphs.append(rf.glyph[static_cast<unsigned char>(text[at])]);
             positions.append(QPointF(double(gx), 0));
+        }
+        if (!carried.empty() && baseline > bounds.top() - reach && baseline < bounds.bottom() + reach) {
+            QPainter painter;
+            if (Begin(painter, R2_COPYPEN, &bounds)) {
+                painter.setRenderHint(QPainter::TextAntialiasing, !mono);
+                painter.setPen(QColor::fromRgb(ink));
+                painter.setFont(rf.font);
+                for (const auto& [x, shown] : carried)
+                    painter.drawText(QPointF(double(x), double(baseline)), shown);
+            }
         }
         if (!glyphs.isEmpty() && baseline > bounds.top() - reach && baseline < bounds.bottom() + reach) {
             QPainter painter;

@@ -16,7 +16,7 @@ int Length(LPCSTR text, int count)
 // Width of a run in logical units, as GetTextExtent gives it.
 long long LogicalWidth(const GdiDC& dc, const char* text, int count)
 {
-    if (GdiFixedPitch() > 0)
+    if (GdiFixedPitch() > 0 && !Win16HasCarried(text, size_t(std::max(count, 0))))
         return (long long)count * GdiFixedPitch();
     return std::abs(GdiUnscaleX(dc.state, GdiMeasureRun(dc, text, count).width));
 }

@@ -189,10 +189,26 @@ QString Win16ToUnicode(const char* text, int length)
         return out;
     if (length < 0)
         length = static_cast<int>(strlen(text));
-    out.resize(length);
-    QChar* d = out.data();
-    for (int i = 0; i < length; ++i)
-        d[i] = QChar(AnsiToUnicodeChar(static_cast<unsigned char>(text[i])));
+    if (!Win16HasCarried(text, static_cast<size_t>(length))) {
+        out.resize(length);
+        QChar* d = out.data();
+        for (int i = 0; i < length; ++i)
+            d[i] = QChar(AnsiToUnicodeChar(static_cast<unsigned char>(text[i])));
+        return out;
+    }
+    // A name's characters that Windows-1252 lacks show as themselves.
+    out.reserve(length);
+    for (int i = 0; i < length;) {
+        const Win16Char carried = Win16ReadCarried(text + i, static_cast<size_t>(length - i));
+        if (carried.size) {
+            const char32_t u = carried.code;
+            out += QString::fromUcs4(&u, 1);
+            i += static_cast<int>(carried.size);
+        } else {
+            out += QChar(AnsiToUnicodeChar(static_cast<unsigned char>(text[i])));
+            ++i;
+        }
+    }
     return out;
 }
 
@@ -241,8 +257,12 @@ void OemToAnsi(LPCSTR oem, LPSTR ansi)
         MapCopy(oem, ansi, T().oemToAnsi);
         return;
     }
-    // Never longer than the UTF-8 it comes from, so the caller's buffer holds it.
+    // The caller's buffer holds what came; a name whose carried form would not fit stays in
+    // UTF-8, which still leads to the same folder.
     const std::string name = Win16ProgramFileName(oem);
-    memmove(ansi, name.c_str(), name.size() + 1);
+    if (name.size() <= length)
+        memmove(ansi, name.c_str(), name.size() + 1);
+    else
+        memmove(ansi, oem, length + 1);
 }
 void AnsiToOem(LPCSTR ansi, LPSTR oem) { MapCopy(ansi, oem, T().ansiToOem); }

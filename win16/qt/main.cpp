@@ -1,5 +1,5 @@
 // The program's entry: Qt on a desktop display, the module's resources, then WinMain.
-#include "win16/win16.h"
+#include "win16/internal.h"
 #include "win16/qt/options.h"
 
 #include <QApplication>
@@ -33,12 +33,13 @@ int main(int argc, char** argv)
 
     // The command line as the classic system passed it: the arguments joined by spaces. An
     // argument with blanks or quotes in it (a file name) goes in double quotes, a quote in
-    // it doubled, so that the program's splitting gives it back whole.
+    // it doubled, so that the program's splitting gives it back whole. Arguments come in the
+    // program's characters, as file names do (a document's name shows in the title).
     std::string line;
     for (int i = 1; i < argc; i++) {
         if (i > 1)
             line += ' ';
-        std::string arg = argv[i];
+        std::string arg = Win16ProgramFileName(argv[i]);
         if (!arg.empty() && arg.find_first_of(" \t\r\n\"") == std::string::npos) {
             line += arg;
             continue;

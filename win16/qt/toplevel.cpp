@@ -240,12 +240,8 @@ void Win16Window::Key(QKeyEvent* e, bool down)
         return;
     }
     // A key of this keyboard without a classic key: what it types.
-    if (down && !e->text().isEmpty()) {
-        QByteArray b = Win16FromUnicode(e->text());
-        for (char c : b)
-            if ((BYTE)c >= 32)
-                InputChar((BYTE)c);
-    }
+    if (down && !e->text().isEmpty())
+        InputText(e->text());
 }
 
 void Win16Window::Mouse(QMouseEvent* e, int kind)

@@ -24,6 +24,8 @@ struct EDITSTATE {
     INT16 firstLine = 0;            // multi-line: the top line shown
     bool focus = false;
     bool tracking = false;
+    bool keepNames = false;         // keeps characters that Windows-1252 lacks (EditKeepNames)
+    std::string arriving;           // such a character's bytes as WM_CHAR brings them
 };
 
 struct LINE {
@@ -93,6 +95,22 @@ std::vector<LINE> Lines(HWND hwnd, const EDITSTATE& e)
         lines.push_back({start, static_cast<UINT>(brk - start)});
         start = static_cast<UINT>(brk + 2);
     }
+}
+
+// The bytes of the character at pos: a carried character of a name takes several.
+UINT CharSize(const std::string& text, UINT pos)
+{
+    const Win16Char c = Win16ReadCarried(text.data() + pos, text.size() - pos);
+    return c.size ? static_cast<UINT>(c.size) : 1;
+}
+
+// How much of the first bytes of s is whole characters, at most room bytes.
+size_t WholeChars(const std::string& s, size_t room)
+{
+    size_t at = 0;
+    while (at < s.size() && at + CharSize(s, static_cast<UINT>(at)) <= room)
+        at += CharSize(s, static_cast<UINT>(at));
+    return at;
 }
 
 INT16 LineOf(const std::vector<LINE>& lines, UINT pos)
@@ -207,12 +225,14 @@ UINT HitTest(HWND hwnd, const EDITSTATE& e, INT16 x, INT16 y)
     INT16 target = static_cast<INT16>(x - r.left + e.xOffset);
     const LINE& l = lines[line];
     UINT best = 0;
-    for (UINT col = 0; col <= l.length; ++col) {
+    for (UINT col = 0;;) {
+        const UINT after = col < l.length ? std::min<UINT>(l.length, static_cast<UINT>(col + CharSize(e.text, l.start + col))) : col;
         INT16 w = Width(dc.get(), e.text, l.start, col);
-        INT16 next = col < l.length ? Width(dc.get(), e.text, l.start, col + 1) : w;
+        INT16 next = Width(dc.get(), e.text, l.start, after);
         best = col;
         if (target < (w + next) / 2 || col == l.length)
             break;
+        col = after;
     }
     return l.start + best;
 }
@@ -248,7 +268,7 @@ void ReplaceSelection(HWND hwnd, const std::string& insert)
         // Never cut a line break in half.
         if (room > 0 && room < add.size() && add[room - 1] == '\r')
             --room;
-        add.resize(room);
+        add.resize(WholeChars(add, room));   // nor a carried character
         ControlNotify(hwnd, EN_MAXTEXT);
         if (!(e = EditFromHandle(hwnd)))
             return;
@@ -292,7 +312,14 @@ UINT PrevPos(const EDITSTATE& e, UINT pos)
         return 0;
     if (pos >= 2 && e.text[pos - 2] == '\r' && e.text[pos - 1] == '\n')
         return pos - 2;
-    return pos - 1;
+    if (!Win16HasCarried(e.text.data(), pos))
+        return pos - 1;
+    // A carried character is known from its start: step through the line to the one before.
+    const size_t lineStart = pos >= 2 ? e.text.rfind("\r\n", pos - 2) : std::string::npos;
+    UINT at = lineStart == std::string::npos ? 0 : static_cast<UINT>(lineStart + 2);
+    while (at + CharSize(e.text, at) < pos)
+        at += CharSize(e.text, at);
+    return at;
 }
 
 UINT NextPos(const EDITSTATE& e, UINT pos)
@@ -301,7 +328,7 @@ UINT NextPos(const EDITSTATE& e, UINT pos)
         return static_cast<UINT>(e.text.size());
     if (e.text[pos] == '\r' && pos + 1u < e.text.size() && e.text[pos + 1] == '\n')
         return static_cast<UINT>(pos + 2);
-    return static_cast<UINT>(pos + 1);
+    return static_cast<UINT>(pos + CharSize(e.text, pos));
 }
 
 void Copy(HWND hwnd, const EDITSTATE& e)
@@ -353,8 +380,35 @@ void DeleteChar(HWND hwnd, EDITSTATE& e, bool forward)
     ReplaceSelection(hwnd, "");
 }
 
+// A character that Windows-1252 lacks comes as its carried bytes, 0x81 first, one WM_CHAR
+// each: true while they are being gathered; the whole character then goes in at once.
+bool GatherCarried(HWND hwnd, EDITSTATE& e, BYTE c)
+{
+    if (e.arriving.empty() && c != 0x81)
+        return false;
+    e.arriving += static_cast<char>(c);
+    if (e.arriving.size() == 1)
+        return true;
+    const auto lead = static_cast<BYTE>(e.arriving[1]);
+    const size_t whole = lead >= 0xF0 ? 5 : lead >= 0xE0 ? 4 : lead >= 0xC2 ? 3 : 0;
+    if (whole == 0 || lead > 0xF4) {   // no carried character follows: the lone 0x81 goes
+        e.arriving.clear();
+        return false;
+    }
+    if (e.arriving.size() < whole)
+        return true;
+    std::string character;
+    character.swap(e.arriving);
+    if (Win16ReadCarried(character.data(), character.size()).size != character.size() || (Style(hwnd) & ES_READONLY))
+        return true;
+    ReplaceSelection(hwnd, e.keepNames ? character : std::string("?"));
+    return true;
+}
+
 void TypeChar(HWND hwnd, EDITSTATE& e, BYTE c)
 {
+    if (GatherCarried(hwnd, e, c))
+        return;
     DWORD style = Style(hwnd);
     bool multi = (style & ES_MULTILINE) != 0;
     switch (c) {
@@ -406,8 +460,12 @@ UINT VerticalMove(HWND hwnd, const EDITSTATE& e, INT16 delta)
     INT16 x = Width(dc.get(), e.text, lines[line].start, e.caret - lines[line].start);
     const LINE& l = lines[target];
     UINT col = 0;
-    while (col < l.length && Width(dc.get(), e.text, l.start, col + 1) <= x)
-        ++col;
+    while (col < l.length) {
+        const UINT after = std::min<UINT>(l.length, static_cast<UINT>(col + CharSize(e.text, l.start + col)));
+        if (Width(dc.get(), e.text, l.start, after) > x)
+            break;
+        col = after;
+    }
     return l.start + col;
 }
 
@@ -662,6 +720,18 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
+
+void EditKeepNames(HWND edit)
+{
+    if (EDITSTATE* e = EditFromHandle(edit))
+        e->keepNames = true;
+}
+
+bool EditKeepsNames(HWND hwnd)
+{
+    const EDITSTATE* e = EditFromHandle(hwnd);
+    return e && e->keepNames;
+}
 
 void ControlsRegisterEdit()
 {

@@ -21,6 +21,10 @@ void DialogEnsureSystemClasses();
 void ControlsRegisterStatic();
 void ControlsRegisterButton();
 void ControlsRegisterEdit();
+// An edit for file names keeps every character typed into it, those Windows-1252 lacks in
+// their carried form (Win16ReadCarried); other edits take such a character as '?'.
+void EditKeepNames(HWND edit);
+bool EditKeepsNames(HWND hwnd);
 void ControlsRegisterScrollBar();
 void ControlsRegisterListBox();
 void ControlsRegisterComboBox();

@@ -1,6 +1,7 @@
 // Input: keys and mouse buttons as the window system delivers them (from Qt or from a test),
 // turned into queued messages for the focus window or the window under the mouse; the key
 // state table; TranslateMessage.
+#include "win16/user/dialog_internal.h"
 #include "win16/user/user_internal.h"
 
 #include <array>
@@ -151,6 +152,16 @@ void InputChar(WORD ch)
     QueueInput(Make(focus, WM_CHAR, ch, 1), 0);
 }
 
+// A field for names keeps a character that Windows-1252 lacks (its carried bytes, one WM_CHAR
+// each); anywhere else it reads as '?', as it always did.
+void InputText(const QString& text)
+{
+    const std::string typed = EditKeepsNames(GetFocus()) ? Win16CarryText(text) : Win16FromUnicode(text).toStdString();
+    for (char c : typed)
+        if (static_cast<BYTE>(c) >= 32)
+            InputChar(static_cast<BYTE>(c));
+}
+
 void InputMouse(HWND topLevel, QPoint windowPoint, UINT button, int kind, WORD keys, HWND given)
 {
     WND* top = WndFromHandle(topLevel);
@@ -274,6 +285,14 @@ BOOL TranslateMessage(const MSG* msg)
                 lastKeyMsg.wParam == msg->wParam && lastKeyMsg.lParam == msg->lParam;
     // Alt+key types as the key alone, as WM_SYSCHAR.
     BYTE typing = msg->message == WM_SYSKEYDOWN ? (shift & ~SHIFTSTATE_ALT) : shift;
+    // A field for names takes a character that Windows-1252 lacks as its carried bytes.
+    const bool names = same && msg->message == WM_KEYDOWN && !(shift & SHIFTSTATE_CTRL) && EditKeepsNames(msg->hwnd);
+    const std::string carried = names ? Win16CarryText(lastKeyText) : std::string();
+    if (!carried.empty() && static_cast<BYTE>(carried[0]) == 0x81) {
+        for (size_t i = carried.size(); i-- > 0;)
+            QueuePostFront(Make(msg->hwnd, WM_CHAR, static_cast<BYTE>(carried[i]), msg->lParam));
+        return TRUE;
+    }
     WORD ch = InputCharForKey(msg->wParam, typing, same ? lastKeyText : QString());
     if (ch)
         QueuePostFront(Make(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, ch, msg->lParam));

@@ -199,6 +199,7 @@ void TimerResetForTests();
 // Input (input.cpp)
 void InputKey(WORD vkey, bool down, bool autoRepeat, BYTE shiftState, const QString& text);
 void InputChar(WORD ch);                      // a character without a key (input methods)
+void InputText(const QString& text);          // what such a key types
 // kind: 0 down, 1 up, 2 move, 3 double click. `given`: a test's window, used directly when the
 // window system could not have found it (hidden).
 void InputMouse(HWND topLevel, QPoint windowPoint, UINT button, int kind, WORD keys, HWND given = 0);

@@ -2,10 +2,12 @@
 // routines, GetOpenFileName/GetSaveFileName with their flags through the responder, and the
 // dialog itself driven by clicks and keys over a folder of its own.
 #include "win16/commdlg/commdlg_internal.h"
+#include "win16/internal.h"
 #include "win16/win16test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -219,12 +221,17 @@ TEST_F(FileDialogs, CancelAndFailure)
     EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_MEMALLOCFAILURE));
 }
 
+// A name the caller's buffer cannot take is said to the person, who may choose another.
 TEST_F(FileDialogs, BufferTooSmallForTheChosenName)
 {
     ofn.nMaxFile = 10;
+    Win16TestAnswerMessageBox(IDOK);
     Win16TestAnswerFileDialog(Choose("quote.pel"));
     EXPECT_FALSE(GetOpenFileName(&ofn));
-    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    ASSERT_EQ(Win16TestMessageBoxes().size(), 1u);
+    EXPECT_NE(Win16TestMessageBoxes()[0].text.find("too long"), std::string::npos);
+    EXPECT_STREQ(file, "*.PEL");
 }
 
 TEST_F(FileDialogs, RecordSizes)
@@ -526,13 +533,13 @@ TEST_F(FileDialogWindow, ChoosingANameStoresItWithItsParts)
              t->ClickItem(IDC_FD_FILES, "caf\xe9.PEL", true);
          },
          {}, "archive/caf\xe9.PEL"},
-        {"a name only the host can spell: its own bytes", false, OFN_FILEMUSTEXIST,
+        {"a name only the host can spell: carried", false, OFN_FILEMUSTEXIST,
          [](FileDialogWindow* t) {
              t->Type("archive");
-             t->ClickItem(IDC_FD_FILES, "??.PEL");
+             t->ClickItem(IDC_FD_FILES, "\x81\xe6\x97\xa5\x81\xe6\x9c\xac.PEL");
              Win16TestPressEnter(t->dlg);
          },
-         {}, "archive/\xe6\x97\xa5\xe6\x9c\xac.PEL"},
+         {}, "archive/\x81\xe6\x97\xa5\x81\xe6\x9c\xac.PEL"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -592,14 +599,211 @@ TEST_F(FileDialogWindow, EscapeAndFailureLeaveTheCallersName)
     EXPECT_EQ(CommDlgExtendedError(), 0u);
     DestroyWindow(dlg);
 
-    // A name longer than the caller's buffer ends the dialog with the size it needs.
-    ofn.nMaxFile = 10;
+}
+
+// ---- Names of every kind ----
+
+namespace {
+
+// Files whose names the program's character set has and has not, in a folder of their own.
+class FileDialogNames : public FileDialogWindow {
+public:
+    void SetUp() override
+    {
+        FileDialogWindow::SetUp();
+        fs::create_directory(dir + "names");
+        for (const std::string& name : kHostNames)
+            std::ofstream(dir + "names/" + name) << "x";
+        std::strcpy(file, "names/*.PEL");
+    }
+
+    // Characters as the keyboard brings them: one WM_CHAR for each byte of the program's form.
+    static void TypeText(const QString& text, HWND to = GetFocus())
+    {
+        for (char c : Win16CarryText(text))
+            SendMessage(to, WM_CHAR, static_cast<BYTE>(c), 1);
+    }
+
+    static inline const std::vector<std::string> kHostNames = {
+        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82.PEL",   // Привет
+        "\xf0\x9f\x98\x80.PEL",                                   // an emoji
+        "\xe6\x97\xa5\xe6\x9c\xac.PEL",                             // 日本
+        "cafe\xcc\x81.PEL",                                       // café, decomposed
+        "bad\xff.PEL",                                             // not UTF-8
+    };
+};
+
+}  // namespace
+
+TEST_F(FileDialogNames, EveryNameIsListedAndOpens)
+{
+    for (const std::string& host : kHostNames) {
+        SCOPED_TRACE(host);
+        const std::string shown = Win16ProgramFileName(host.c_str());
+        std::strcpy(file, "names/*.PEL");
+        Open();
+        const Names items = Items(IDC_FD_FILES);
+        EXPECT_EQ(items.size(), kHostNames.size());
+        EXPECT_NE(std::find(items.begin(), items.end(), shown), items.end());
+        ClickItem(IDC_FD_FILES, shown.c_str(), true);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(std::string(file), dir + "names/" + shown);
+        EXPECT_EQ(Win16HostFileName(file), dir + "names/" + host);
+        // The chosen name opens the file.
+        OFSTRUCT ofs{};
+        const HFILE h = OpenFile(file, &ofs, OF_READ);
+        EXPECT_NE(h, HFILE_ERROR);
+        _lclose(h);
+        DestroyWindow(dlg);
+    }
+}
+
+TEST_F(FileDialogNames, TypedCharactersAreKeptAndAreNoWildcards)
+{
+    struct {
+        const char* what;
+        bool saving;
+        DWORD flags;
+        const char* typed;       // UTF-8
+        const char* host;        // the name chosen, on the disk; "" when the dialog stays
+    } const cases[] = {
+        {"an existing Cyrillic name to open", false, OFN_FILEMUSTEXIST,
+         "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82", "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82.PEL"},
+        {"an emoji name to open", false, OFN_FILEMUSTEXIST, "\xf0\x9f\x98\x80.PEL", "\xf0\x9f\x98\x80.PEL"},
+        {"a new Cyrillic name to save", true, OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+         "\xd0\xa6\xd0\xb8\xd1\x82\xd0\xb0\xd1\x82\xd0\xb0", "\xd0\xa6\xd0\xb8\xd1\x82\xd0\xb0\xd1\x82\xd0\xb0.PEL"},
+        {"a Cyrillic name that is not there: no pattern, the file is missing", false, OFN_FILEMUSTEXIST,
+         "\xd0\x96\xd0\x96", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win16TestClearRecords();
+        std::strcpy(file, "names/*.PEL");
+        ofn.Flags = OFN_HIDEREADONLY | c.flags;
+        if (!*c.host)
+            Win16TestAnswerMessageBox(IDOK);
+        Open(c.saving);
+        TypeText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(Win16ToUnicode(Text(IDC_FD_NAME).c_str()), QString::fromUtf8(c.typed));
+        Win16TestPressEnter(dlg);
+        if (*c.host) {
+            ASSERT_TRUE(result);
+            EXPECT_EQ(Win16HostFileName(file), dir + "names/" + c.host);
+            EXPECT_TRUE(Win16TestMessageBoxes().empty());
+        } else {
+            EXPECT_FALSE(result);
+            ASSERT_EQ(Win16TestMessageBoxes().size(), 1u);
+            EXPECT_NE(Win16TestMessageBoxes()[0].text.find("File not found"), std::string::npos);
+            EXPECT_EQ(Items(IDC_FD_FILES).size(), kHostNames.size());   // not taken as a pattern
+        }
+        DestroyWindow(dlg);
+    }
+}
+
+// The caret, Backspace and the arrows take a carried character as one.
+TEST_F(FileDialogNames, ACarriedCharacterEditsAsOne)
+{
+    Open(true);
+    HWND field = GetDlgItem(dlg, IDC_FD_NAME);
+    TypeText(QString::fromUtf8("a\xd0\x96\xf0\x9f\x98\x80"));   // a, Ж, an emoji
+    EXPECT_EQ(Text(IDC_FD_NAME), "a\x81\xd0\x96\x81\xf0\x9f\x98\x80");
+    SendMessage(field, WM_CHAR, 0x08, 1);
+    EXPECT_EQ(Text(IDC_FD_NAME), "a\x81\xd0\x96");
+    SendMessage(field, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(LOWORD(SendMessage(field, EM_GETSEL, 0, 0)), 1);
+    SendMessage(field, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(LOWORD(SendMessage(field, EM_GETSEL, 0, 0)), 4);
+    SendMessage(field, WM_KEYDOWN, VK_HOME, 0);
+    SendMessage(field, WM_KEYDOWN, VK_DELETE, 0);
+    SendMessage(field, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(Text(IDC_FD_NAME), "");
+    // A click lands between characters, never inside one.
+    TypeText(QString::fromUtf8("\xd0\x96\xd0\x96\xd0\x96\xd0\x96"));
+    for (INT16 x = 0; x < 60; ++x) {
+        SendMessage(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 5));
+        SendMessage(field, WM_LBUTTONUP, 0, MAKELPARAM(x, 5));
+        EXPECT_EQ(LOWORD(SendMessage(field, EM_GETSEL, 0, 0)) % 3, 0) << x;
+    }
+}
+
+// Measured as one character each, in the dialog's font as in any other.
+TEST_F(FileDialogNames, CarriedCharactersAreMeasuredAsCharacters)
+{
     Open();
-    ClickItem(IDC_FD_FILES, "alpha.PEL", true);
-    EXPECT_FALSE(result);
-    EXPECT_FALSE(IsWindowVisible(dlg));
-    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
-    WORD needed;
-    std::memcpy(&needed, file, sizeof needed);
-    EXPECT_EQ(needed, dir.size() + 10);
+    HDC hdc = GetDC(dlg);
+    SelectObject(hdc, static_cast<HFONT>(SendMessage(dlg, WM_GETFONT, 0, 0)));
+    const INT16 one = static_cast<INT16>(LOWORD(GetTextExtent(hdc, "\x81\xd0\x96", 3)));
+    EXPECT_GT(one, 2);
+    EXPECT_LT(one, 40);
+    EXPECT_EQ(LOWORD(GetTextExtent(hdc, "\x81\xd0\x96\x81\xd0\x96", 6)), 2 * one);
+    Win16TestSetFixedPitch(7);
+    EXPECT_EQ(LOWORD(GetTextExtent(hdc, "a\x81\xd0\x96\x81\xf0\x9f\x98\x80" "b", 10)), 4 * 7);
+    Win16TestSetFixedPitch(0);
+    ReleaseDC(dlg, hdc);
+}
+
+// Other fields keep to the program's character set: such a character reads as '?'.
+TEST_F(FileDialogNames, OtherEditsTakeSuchCharactersAsQuestionMarks)
+{
+    HWND edit = CreateWindow("EDIT", "", WS_POPUP, 0, 0, 100, 20, 0, 0, 0, nullptr);
+    ASSERT_TRUE(edit);
+    TypeText(QString::fromUtf8("\xd0\x96x\xf0\x9f\x98\x80"), edit);
+    char text[16] = "";
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, "?x?");
+    DestroyWindow(edit);
+}
+
+// A name longer than the caller's buffer, or than the disk takes, is said, and the dialog stays.
+TEST_F(FileDialogNames, NamesTooLongAreSaidAndTheDialogStays)
+{
+    const std::string deep = dir + std::string(120, 'd') + "/" + std::string(120, 'e');
+    fs::create_directories(deep);
+    std::ofstream(deep + "/long.PEL") << "x";
+    const std::string cyrillic = "\xd0\x96";
+    std::string cyrillicName;   // 100 letters: 200 bytes on the disk, 300 in the program
+    for (int i = 0; i < 100; ++i)
+        cyrillicName += cyrillic;
+    std::ofstream(dir + "names/" + cyrillicName + ".PEL") << "x";
+    struct {
+        const char* what;
+        bool saving;
+        std::string typed;
+        const char* reason;
+    } const cases[] = {
+        {"an existing file in a deep folder", false, deep + "/long.PEL", "up to 255 characters"},
+        {"a new name in a deep folder", true, deep + "/new.PEL", "up to 255 characters"},
+        {"a name the disk cannot hold", true, std::string(300, 'n') + ".PEL", "up to 255 bytes"},
+        {"a name whose carried form is too long", false,
+         Win16ProgramFileName((dir + "names/" + cyrillicName + ".PEL").c_str()), "up to 255 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win16TestClearRecords();
+        std::strcpy(file, "*.PEL");
+        ofn.Flags = OFN_HIDEREADONLY | (c.saving ? OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+        Win16TestAnswerMessageBox(IDOK);
+        Open(c.saving);
+        Type(c.typed);
+        ASSERT_EQ(Win16TestMessageBoxes().size(), 1u);
+        const std::string& text = Win16TestMessageBoxes()[0].text;
+        EXPECT_NE(text.find("too long"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_NE(text.find("..."), std::string::npos) << text;   // the name shortened
+        EXPECT_LT(Win16ToUnicode(text.c_str()).indexOf('\n'), 64) << text;
+        EXPECT_EQ(Win16TestMessageBoxes()[0].owner, dlg);
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(IsWindowVisible(dlg));
+        EXPECT_STREQ(file, "*.PEL");
+        DestroyWindow(dlg);
+    }
+
+    // Answered by a test, the same rule holds.
+    Win16TestClearRecords();
+    Win16TestAnswerMessageBox(IDOK);
+    Win16TestAnswerFileDialog(Choose(deep + "/long.PEL"));
+    ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(Win16TestMessageBoxes().size(), 1u);
+    EXPECT_STREQ(file, "*.PEL");
 }

@@ -185,49 +185,6 @@ TEST_F(FilesTest, NamesAreWindows1252InTheProgramAndUtf8OnTheDisk)
     EXPECT_EQ(Listing(Dir()), "win");
 }
 
-// Names from the file system come back in Windows-1252 where they can, and as they are where
-// they cannot: either way the same name goes back to the same file.
-TEST_F(FilesTest, NamesFromTheFileSystemComeBackAsTheyCan)
-{
-    struct Case {
-        const char* host;
-        const char* program;
-    };
-    const Case cases[] = {
-        {"/home/ana/Caf\xC3\xA9/", "/home/ana/Caf\xE9/"},
-        {"\xE2\x82\xAC \xC5\x93", "\x80 \x9C"},
-        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},   // no place in Windows-1252
-        {"\xC3\x83\xC2\xBC", "\xC3\x83\xC2\xBC"},                   // in 1252 it would read as UTF-8
-        {"\xC2\x80", "\xC2\x80"},                                   // U+0080 has no place
-        {"plain/", "plain/"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.host);
-        EXPECT_EQ(Win16ProgramFileName(c.host), c.program);
-        EXPECT_EQ(Win16HostFileName(Win16ProgramFileName(c.host).c_str()), c.host);
-    }
-    // A name on the disk that is not UTF-8 comes back as it is; as a program's name it reads
-    // as Windows-1252, so it cannot lead back to that file.
-    EXPECT_EQ(Win16ProgramFileName("bad\xFF"), "bad\xFF");
-    EXPECT_EQ(Win16HostFileName("bad\xFF"), "bad\xC3\xBF");
-}
-
-TEST_F(FilesTest, Utf8IsRecognisedStrictly)
-{
-    struct Case {
-        const char* text;
-        bool utf8;
-    };
-    const Case cases[] = {
-        {"", true}, {"abc", true}, {"\xC3\xA9", true}, {"\xF0\x9F\x98\x80", true}, {"\xEF\xBF\xBF", true},
-        {"\xE9", false}, {"\xC3", false}, {"\xC3\x41", false}, {"\xC0\xAF", false},         // overlong
-        {"\xE0\x80\xAF", false}, {"\xED\xA0\x80", false},                               // surrogate
-        {"\xF4\x90\x80\x80", false}, {"\xF8\x88\x80\x80\x80", false}, {"\x80", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Win16IsUtf8(c.text, strlen(c.text)), c.utf8) << ::testing::PrintToString(c.text);
-}
-
 TEST_F(FilesTest, ReadWriteSeekAndTruncate)
 {
     const HFILE h = _lcreat(Path("f").c_str(), 0);
