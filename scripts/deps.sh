@@ -17,6 +17,7 @@ packages=(
   x11-apps imagemagick
   qt6-wayland weston xwayland
   clang libclang-rt-14-dev
+  at-spi2-core python3-pyatspi
 )
 
 missing=()
