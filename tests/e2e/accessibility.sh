@@ -3,8 +3,9 @@
 # private session bus with the accessibility bus of at-spi2-core; atspi_tree.py dumps the
 # tree over AT-SPI. Checks: the quotation and its byline are readable; the File menu lists its
 # items with their states; each control of the options dialog has the label the user sees and
-# its state; the delete question has its text and its Yes and No buttons; after five more
-# dialogs have come and gone, neither the tree nor the X server holds any of them.
+# its state; the delete question has its text and its Yes and No buttons; the help viewer
+# names its index and closes with Esc; after five more dialogs have come and gone, neither
+# the tree nor the X server holds any of them.
 set -u
 pelm="$1"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -132,6 +133,17 @@ has '^ *push button \| Yes \|' "no Yes button"
 has '^ *push button \| No \|' "no No button"
 xdotool key n
 wait_gone 'Really Delete Quote?'
+
+# The help viewer: its index named, and Esc closes it (without a window manager there is no
+# other key for that).
+xdotool key F1
+[ -n "$(wait_window 'Pelm Help')" ] || fail "the help viewer did not open"
+sleep 0.5
+dump
+has '^ *(text|entry) \| Keyword \|' "the help viewer's keyword field has no name"
+has '^ *list \| Keywords \|' "the help viewer's keyword list has no name"
+xdotool key Escape
+wait_gone 'Pelm Help'
 
 # Five more dialogs, and nothing of them stays.
 for _ in 1 2 3 4 5; do
