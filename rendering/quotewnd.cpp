@@ -157,6 +157,34 @@ static void OnSetSize(HWND hwnd, QuoteWindowData* data, WPARAM notify, const REC
     InvalidateRect(hwnd, 0, TRUE);
 }
 
+// What a screen reader reads: the lines as painted, and the byline after an empty line.
+static LRESULT OnGetAccText(LPSTR buffer, WPARAM size)
+{
+    QuoteLayout* layout = (buffer && size > 0 && layoutHandle) ? (QuoteLayout*)LocalLock(layoutHandle) : nullptr;
+    if (!layout)
+        return 0;
+    size_t used = 0;
+    auto add = [&](const char* text) {
+        size_t n = strnlen(text, LAYOUT_LINE_SIZE);
+        while (n > 0 && text[n - 1] == ' ')
+            n--;   // the space where a line was broken
+        n = n < size - 1 - used ? n : size - 1 - used;
+        memcpy(buffer + used, text, n);
+        used += n;
+    };
+    for (INT16 i = 0; i < layout->quoteCount && i < QUOTE_LINES; i++) {
+        add(i ? "\n" : "");
+        add(layout->quoteLines[i]);
+    }
+    for (INT16 i = 0; i < layout->bylineCount && i < BYLINE_LINES; i++) {
+        add(i ? "\n" : "\n\n");
+        add(layout->bylineLines[i]);
+    }
+    buffer[used] = 0;
+    LocalUnlock(layoutHandle);
+    return (LRESULT)used;
+}
+
 // The messages that hand over a pointer in lParam; the renderings carry none.
 static bool CarriesPointer(UINT msg)
 {
@@ -225,6 +253,8 @@ LRESULT QuoteWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NCDESTROY:
         return OnNcDestroy(hwnd, msg, wParam, lParam);
+    case WM_GETACCTEXT:
+        return OnGetAccText((LPSTR)lParam, wParam);
     }
     if (msg >= WM_USER)
         return OnPrivateMessage(hwnd, msg, wParam, lParam);

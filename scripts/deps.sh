@@ -18,6 +18,7 @@ packages=(
   qt6-wayland weston xwayland
   clang libclang-rt-14-dev
   fonts-urw-base35 x11-xserver-utils
+  at-spi2-core python3-pyatspi
 )
 
 missing=()

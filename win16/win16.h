@@ -7,6 +7,7 @@
 #include "win16/api/kernel.h"
 #include "win16/api/gdi.h"
 #include "win16/api/user.h"
+#include "win16/api/access.h"
 #include "win16/api/dialog.h"
 #include "win16/api/commdlg.h"
 #include "win16/api/registry.h"

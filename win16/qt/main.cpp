@@ -1,6 +1,7 @@
 // The program's entry: Qt on a desktop display, the module's resources, then WinMain.
 #include "win16/internal.h"
 #include "win16/qt/options.h"
+#include "win16/user/accessible.h"
 
 #include <QApplication>
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelm"));
     QApplication::setQuitOnLastWindowClosed(false);   // the message loop decides when to end
+    Win16InstallAccessibility();   // the layer's windows, menus and controls for screen readers
 
     std::string exe = QCoreApplication::applicationFilePath().toStdString();
     HINSTANCE hInstance = Win16RegisterModule(&ModuleResources, exe.c_str());

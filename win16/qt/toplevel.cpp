@@ -133,6 +133,20 @@ private:
     QImage image_;
 };
 
+// The program's loop runs Qt through processEvents, which never carries out a deleteLater
+// marked outside a Qt event: the hidden X window and its accessible object would stay for the
+// rest of the run. A timer does run there; it waits while an event of the widget is still
+// being handled, since a nested loop inside that event runs timers too.
+void DeleteWhenIdle(QPointer<Win16Window> widget)
+{
+    QTimer::singleShot(widget && widget->Busy() ? 100 : 0, qApp, [widget] {
+        if (widget && widget->Busy())
+            DeleteWhenIdle(widget);
+        else
+            delete widget.data();
+    });
+}
+
 // Where the next icon goes: along the foot of the work area of the window's monitor, left to right.
 QPoint IconPlace(const QWidget* icon, HWND hwnd)
 {
@@ -174,6 +188,11 @@ Win16Window::Win16Window(HWND hwnd, QWidget* owner)
 
 bool Win16Window::event(QEvent* e)
 {
+    struct Scope {
+        int& n;
+        explicit Scope(int& count) : n(count) { ++n; }
+        ~Scope() { --n; }
+    } busy(busy_);
     switch (e->type()) {
     case QEvent::ShortcutOverride:
         e->accept();   // every key is the program's
@@ -433,7 +452,7 @@ void QtDestroyWidget(WND* w)
     widget->Detach();
     if (QtRealMode()) {
         widget->hide();
-        widget->deleteLater();   // we may be inside one of its own events
+        DeleteWhenIdle(widget);   // we may be inside one of its own events
     } else {
         delete widget;
     }

@@ -20,6 +20,8 @@ public:
     void ShowOwnIcon();
     void DropOwnIcon();
     QWidget* OwnIcon() const { return icon_; }
+    // One of its events is being handled (perhaps with a nested loop inside).
+    bool Busy() const { return busy_ > 0; }
 
 protected:
     bool event(QEvent* e) override;
@@ -39,6 +41,7 @@ private:
     void Mouse(QMouseEvent* e, int kind);
     void FollowDrag(QPoint global);
     HWND hwnd_;
+    int busy_ = 0;
     QPointer<QWidget> icon_;
     bool leftDown_ = false;
     QPoint pressedAt_;          // global, of the last left press

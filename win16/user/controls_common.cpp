@@ -2,6 +2,7 @@
 // and their registration as system classes.
 #include "win16/user/dialog_internal.h"
 #include "win16/user/user_internal.h"
+#include "win16/user/accessible.h"
 
 void ControlNotify(HWND hwnd, WORD code)
 {
@@ -10,6 +11,7 @@ void ControlNotify(HWND hwnd, WORD code)
         return;
     WORD id = static_cast<WORD>(GetWindowWord(hwnd, GWW_ID));
     SendMessage(parent, WM_COMMAND, id, MAKELPARAM(hwnd, code));
+    AccControlNotified(hwnd, code);
 }
 
 HFONT ControlFont(HFONT font)

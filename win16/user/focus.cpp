@@ -1,6 +1,7 @@
 // Activation (WM_NCACTIVATE, WM_ACTIVATE), focus (WM_KILLFOCUS, WM_SETFOCUS), capture and
 // enabling.
 #include "win16/user/user_internal.h"
+#include "win16/user/accessible.h"
 
 #include <algorithm>
 
@@ -185,6 +186,8 @@ HWND SetFocus(HWND hwnd)
     if (focus == hwnd)
         if (WND* w = WndFromHandle(hwnd))
             WndSend(w, WM_SETFOCUS, previous, 0);
+    if (hwnd && focus == hwnd)
+        AccNotify(EVENT_OBJECT_FOCUS, hwnd);
     return old;
 }
 

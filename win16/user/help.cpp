@@ -5,6 +5,7 @@
 // separated by ';':  <a name="options" title="Other Pelm Options; minutes"></a>
 // The keywords make the index that HELP_KEY and HELP_PARTIALKEY search.
 #include "win16/user/menu_internal.h"
+#include "win16/user/user_internal.h"
 #include "win16/gdi/gdi_internal.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
@@ -131,6 +133,21 @@ public:
         layout->addLayout(buttons);
         layout->addWidget(panel_);
         layout->addWidget(browser_, 1);
+
+        // Named for a screen reader; Esc closes the viewer where no window manager offers a key,
+        // and gives the keyboard back to the program, which no window manager does there either.
+        key_->setAccessibleName(QStringLiteral("Keyword"));
+        list_->setAccessibleName(QStringLiteral("Keywords"));
+        browser_->setAccessibleName(QStringLiteral("Topic"));
+        new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] {
+            HWND back = 0;
+            for (HWND user : users)
+                if (IsWindow(user) && !back)
+                    back = Win16GetTopLevel(user);
+            close();
+            if (back)
+                FocusRestore(back, 0);
+        });
 
         connect(contents, &QPushButton::clicked, this, [this] { Contents(); });
         connect(search, &QPushButton::clicked, this, [this] { Search(key_->text()); });

@@ -1,6 +1,7 @@
 // USER: the menu bar of a window (drawing, clicks, Alt+letter), SetMenu and the system menu.
 #include "win16/user/menu_internal.h"
 #include "win16/user/user_internal.h"
+#include "win16/user/accessible.h"
 #include "win16/gdi/gdi_internal.h"
 
 #include <QFontMetrics>
@@ -95,6 +96,7 @@ void ShowSelected(HWND hwnd, int index)
         openTitle.erase(hwnd);
     else
         openTitle[hwnd] = index;
+    AccNotify(index < 0 ? EVENT_SYSTEM_MENUEND : EVENT_OBJECT_FOCUS, hwnd, static_cast<INT16>(index));
     if (IsWindow(hwnd)) {
         Win16InvalidateNonClient(hwnd);
         Win16PaintNonClientNow(hwnd);
@@ -190,6 +192,7 @@ bool NextMenuKey(HWND hwnd, HMENU menu, WORD* vkey)
 void MenuMode(HWND hwnd, HMENU menu, int index, bool open)
 {
     SendMessage(hwnd, WM_INITMENU, menu, 0);
+    AccNotify(EVENT_SYSTEM_MENUSTART, hwnd);
     for (int guard = 0; guard < 4096 && StillInMenuMode(hwnd, menu); ++guard) {
         const MENUDATA* data = MenuFromHandle(menu);
         if (index < 0 || static_cast<size_t>(index) >= data->items.size())

@@ -5,6 +5,7 @@
 #include "win16/user/dialog_internal.h"
 #include "win16/user/menu_internal.h"
 #include "win16/user/user_internal.h"
+#include "win16/user/accessible.h"
 
 #include <algorithm>
 #include <cstring>
@@ -154,6 +155,7 @@ BOOL CALLBACK MessageBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG: {
         const auto* p = reinterpret_cast<const BOXPARAMS*>(lParam);
         OpenBoxes()[dlg] = p->kind;
+        AccMarkAlert(dlg);
         if (DIALOGINFO* info = DialogFromHandle(dlg))
             info->firstLetters = true;   // O answers OK, C Cancel, as Y answers Yes
         LayOut(dlg, *p);

@@ -1,6 +1,7 @@
 // Painting: update regions, WM_PAINT with the erase first, and device contexts on the
 // top-level window's backing image (children draw into it at their offset).
 #include "win16/user/user_internal.h"
+#include "win16/user/accessible.h"
 #include "win16/gdi/gdi_internal.h"
 
 #include <QPainter>
@@ -283,6 +284,7 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
         keptOutside.erase(kept);
     }
     ReleaseDC(hwnd, ps->hdc);
+    AccWindowPainted(hwnd);
 }
 
 HDC GetDC(HWND hwnd)

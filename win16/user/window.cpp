@@ -1,6 +1,7 @@
 // Window records: handles, creation and destruction in the classic message order, window
 // words, titles and the window tree.
 #include "win16/user/user_internal.h"
+#include "win16/user/accessible.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,6 +84,7 @@ void FinalDestroy(HWND h)
     w = WndFromHandle(h);
     if (!w)
         return;
+    AccWindowDestroyed(h);
     QueueRemoveWindow(h);
     PaintReleaseAllDCs(w);
     if (!WndIsChild(w))
@@ -216,6 +218,7 @@ void WndForEachDescendant(WND* w, const std::function<void(WND*)>& fn)
 void WndDestroyAllSilently()
 {
     for (auto& [h, w] : windows) {
+        AccWindowDestroyed(h);
         PaintReleaseAllDCs(w.get());
         if (!WndIsChild(w.get()))
             QtDestroyWidget(w.get());
@@ -368,6 +371,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
         INT16 show = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW;
         ShowWindow(h, show);
     }
+    AccNotify(EVENT_OBJECT_CREATE, h);
     return IsWindow(h) ? h : 0;
 }
 

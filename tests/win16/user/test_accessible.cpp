@@ -1,0 +1,500 @@
+// The layer's windows as a screen reader sees them through Qt's accessibility interfaces:
+// role, name, state, children and actions of each control class, menus and list items, the
+// words of a window that draws its own text, and the events that tell about changes.
+#include "test_dialog_support.h"
+#include "win16/user/accessible.h"
+#include "win16/user/dialog_internal.h"
+#include "win16/user/user_internal.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SEENEVENT {
+    QAccessible::Event type;
+    QAccessible::Id id;
+};
+std::vector<SEENEVENT> events;
+
+void Spy(QAccessibleEvent* e)
+{
+    QAccessibleInterface* iface = e->accessibleInterface();
+    events.push_back({e->type(), iface ? QAccessible::uniqueId(iface) : 0});
+}
+
+QAccessibleInterface* Of(HWND hwnd)
+{
+    if (!GetParent(hwnd) || !IsChild(GetParent(hwnd), hwnd))
+        return QAccessible::queryAccessibleInterface(Win16TopLevelWidget(hwnd));
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(Win16TopLevelWidget(hwnd));
+    // Down the tree as a screen reader walks it, so that the test sees what it sees.
+    std::vector<HWND> chain;
+    for (HWND h = hwnd; h && IsChild(GetParent(h), h); h = GetParent(h))
+        chain.insert(chain.begin(), h);
+    QAccessibleInterface* at = top;
+    for (HWND h : chain) {
+        QAccessibleInterface* found = nullptr;
+        for (int i = 0; at && i < at->childCount() && !found; ++i)
+            if (QAccessibleInterface* c = at->child(i); c && c->rect() == [h] {
+                    RECT r{};
+                    GetWindowRect(h, &r);
+                    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+                }() && c->role() != QAccessible::MenuBar && c->role() != QAccessible::ListItem)
+                found = c;
+        at = found;
+    }
+    return at;
+}
+
+// Deferred actions run once Qt's queue is served.
+void RunLater()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+class AccessibleTest : public DialogFixture {
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        Win16InstallAccessibility();
+        events.clear();
+    }
+    void TearDown() override
+    {
+        QtAccSetEventSpy(nullptr);
+        DialogFixture::TearDown();
+    }
+    std::vector<QAccessible::Event> EventsOf(QAccessibleInterface* iface) const
+    {
+        std::vector<QAccessible::Event> out;
+        for (const SEENEVENT& e : events)
+            if (iface && e.id == QAccessible::uniqueId(iface))
+                out.push_back(e.type);
+        return out;
+    }
+};
+
+struct CONTROLCASE {
+    INT16 id;
+    QAccessible::Role role;
+    const char* name;
+    bool checked, defaultButton, multiLine;
+    const char* accelerator;
+    QStringList actions;
+};
+
+TEST_F(AccessibleTest, ControlsOfADialogByClass)
+{
+    HWND dlg = OpenModeless("TESTDLG", CreateOwner());
+    ASSERT_TRUE(dlg);
+    CheckDlgButton(dlg, IDC_AUTOCHECK, BST_CHECKED);
+    CheckRadioButton(dlg, IDC_RADIO1, IDC_RADIO3, IDC_RADIO2);
+
+    const CONTROLCASE cases[] = {
+        {IDC_NAME, QAccessible::EditableText, "Name:", false, false, false, "Alt+N",
+         {QAccessibleActionInterface::setFocusAction()}},
+        {IDC_AUTOCHECK, QAccessible::CheckBox, "Check", true, false, false, "Alt+C",
+         {QAccessibleActionInterface::toggleAction()}},
+        {IDC_PLAINCHECK, QAccessible::CheckBox, "Plain", false, false, false, "",
+         {QAccessibleActionInterface::toggleAction()}},
+        {IDC_GROUP, QAccessible::Grouping, "Group", false, false, false, "Alt+G", {}},
+        {IDC_RADIO1, QAccessible::RadioButton, "One", false, false, false, "Alt+O",
+         {QAccessibleActionInterface::pressAction()}},
+        {IDC_RADIO2, QAccessible::RadioButton, "Two", true, false, false, "Alt+T",
+         {QAccessibleActionInterface::pressAction()}},
+        // No static text just before it: no name.
+        {IDC_NOTES, QAccessible::EditableText, "", false, false, true, "",
+         {QAccessibleActionInterface::setFocusAction()}},
+        {IDC_SPIN, QAccessible::ScrollBar, "", false, false, false, "",
+         {QAccessibleActionInterface::scrollUpAction(), QAccessibleActionInterface::scrollDownAction()}},
+        {IDC_LINE, QAccessible::Separator, "", false, false, false, "", {}},
+        {IDOK, QAccessible::PushButton, "OK", false, true, false, "Alt+O", {QAccessibleActionInterface::pressAction()}},
+        {IDCANCEL, QAccessible::PushButton, "Cancel", false, false, false, "",
+         {QAccessibleActionInterface::pressAction()}},
+    };
+    for (const CONTROLCASE& c : cases) {
+        SCOPED_TRACE(c.id);
+        QAccessibleInterface* iface = Of(GetDlgItem(dlg, c.id));
+        ASSERT_TRUE(iface);
+        EXPECT_EQ(iface->role(), c.role);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromLatin1(c.name));
+        EXPECT_EQ(iface->text(QAccessible::Accelerator), QString::fromLatin1(c.accelerator));
+        const QAccessible::State s = iface->state();
+        EXPECT_EQ(bool(s.checked), c.checked);
+        EXPECT_EQ(bool(s.defaultButton), c.defaultButton);
+        EXPECT_EQ(bool(s.multiLine), c.multiLine);
+        EXPECT_EQ(bool(s.checkable), c.role == QAccessible::CheckBox || c.role == QAccessible::RadioButton);
+        QAccessibleActionInterface* actions = iface->actionInterface();
+        ASSERT_TRUE(actions);
+        EXPECT_EQ(actions->actionNames(), c.actions);
+        EXPECT_EQ(iface->parent(), Of(dlg));
+    }
+
+    // The dialog: its caption, and every control as a child in the template's order.
+    QAccessibleInterface* dialog = Of(dlg);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), QStringLiteral("Test Dialog"));
+    ASSERT_EQ(dialog->childCount(), 15);
+    EXPECT_EQ(dialog->child(0)->role(), QAccessible::StaticText);
+    EXPECT_EQ(dialog->child(0)->text(QAccessible::Name), QStringLiteral("Name:"));
+    EXPECT_EQ(dialog->child(1), Of(GetDlgItem(dlg, IDC_NAME)));
+    EXPECT_EQ(dialog->indexOfChild(Of(GetDlgItem(dlg, IDOK))), 12);
+    // The label and the field know each other.
+    const auto labels = Of(GetDlgItem(dlg, IDC_NAME))->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first, dialog->child(0));
+}
+
+TEST_F(AccessibleTest, StateFollowsTheControls)
+{
+    HWND dlg = OpenModeless("TESTDLG", CreateOwner());
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    HWND name = GetDlgItem(dlg, IDC_NAME);
+    HWND apply = GetDlgItem(dlg, IDC_APPLY);
+    SetFocus(name);
+    EXPECT_TRUE(Of(name)->state().focused);
+    EXPECT_FALSE(Of(apply)->state().focused);
+    EXPECT_FALSE(Of(apply)->state().disabled);
+    EXPECT_FALSE(Of(apply)->state().invisible);
+    EnableWindow(apply, FALSE);
+    EXPECT_TRUE(Of(apply)->state().disabled);
+    ShowWindow(apply, SW_HIDE);
+    EXPECT_TRUE(Of(apply)->state().invisible);
+
+    // An edit's text, caret and selection.
+    SetWindowText(name, "Pelm quotes");
+    SendMessage(name, EM_SETSEL, 0, MAKELPARAM(5, 11));
+    QAccessibleTextInterface* text = Of(name)->textInterface();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->characterCount(), 11);
+    EXPECT_EQ(text->text(0, 4), QStringLiteral("Pelm"));
+    ASSERT_EQ(text->selectionCount(), 1);
+    int start = 0, end = 0;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(end, 11);
+    text->setCursorPosition(2);
+    EXPECT_EQ(text->selectionCount(), 0);
+    EXPECT_EQ(LOWORD(SendMessage(name, EM_GETSEL, 0, 0)), 2);
+    EXPECT_EQ(Of(name)->text(QAccessible::Value), QStringLiteral("Pelm quotes"));
+}
+
+TEST_F(AccessibleTest, ActionsActAsClicks)
+{
+    HWND dlg = OpenModeless("TESTDLG", CreateOwner());
+    HWND check = GetDlgItem(dlg, IDC_AUTOCHECK);
+    HWND apply = GetDlgItem(dlg, IDC_APPLY);
+
+    Of(check)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(CodesFrom(IDC_AUTOCHECK).empty()) << "the action waits for the reader's answer";
+    RunLater();
+    EXPECT_EQ(SendMessage(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(CodesFrom(IDC_AUTOCHECK), std::vector<WORD>{BN_CLICKED});
+
+    Of(apply)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    RunLater();
+    EXPECT_EQ(CodesFrom(IDC_APPLY), std::vector<WORD>{BN_CLICKED});
+
+    // A disabled button is not pressed; an unknown action does nothing.
+    EnableWindow(apply, FALSE);
+    Of(apply)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Of(check)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    RunLater();
+    EXPECT_EQ(CodesFrom(IDC_APPLY).size(), 1u);
+    EXPECT_EQ(CodesFrom(IDC_AUTOCHECK).size(), 1u);
+
+    // The arrows of a scroll bar.
+    Of(GetDlgItem(dlg, IDC_SPIN))->actionInterface()->doAction(QAccessibleActionInterface::scrollUpAction());
+    RunLater();
+    std::vector<WORD> codes;
+    for (const DLGMSG& m : SeenOf(WM_VSCROLL))
+        codes.push_back(static_cast<WORD>(m.wParam));
+    EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEUP, SB_ENDSCROLL}));
+}
+
+TEST_F(AccessibleTest, ListItemsAndTheirSelection)
+{
+    HWND dlg = OpenModeless("LISTDLG", CreateOwner());
+    HWND list = GetDlgItem(dlg, IDC_LIST);
+    for (const char* fruit : {"Cherry", "Apple", "Banana"})
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fruit));
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+
+    QAccessibleInterface* iface = Of(list);
+    ASSERT_TRUE(iface);
+    EXPECT_EQ(iface->role(), QAccessible::List);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Fruit:"));
+    ASSERT_EQ(iface->childCount(), 3);
+    EXPECT_EQ(iface->child(0)->text(QAccessible::Name), QStringLiteral("Apple"));   // sorted
+    EXPECT_EQ(iface->child(0)->role(), QAccessible::ListItem);
+    EXPECT_TRUE(iface->child(1)->state().selected);
+    EXPECT_FALSE(iface->child(2)->state().selected);
+    EXPECT_EQ(iface->child(2)->parent(), iface);
+
+    Seen().clear();
+    iface->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    RunLater();
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(CodesFrom(IDC_LIST), std::vector<WORD>{LBN_SELCHANGE});
+
+    // A combo box: its chosen text as value, its list among its children.
+    HWND combo = GetDlgItem(dlg, IDC_DROP);
+    for (const char* size : {"Small", "Large"})
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(size));
+    SendMessage(combo, CB_SETCURSEL, 1, 0);
+    QAccessibleInterface* box = Of(combo);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->role(), QAccessible::ComboBox);
+    EXPECT_EQ(box->text(QAccessible::Value), QStringLiteral("Large"));
+    EXPECT_TRUE(box->state().hasPopup);
+    bool listInside = false;
+    for (int i = 0; i < box->childCount(); ++i)
+        listInside |= box->child(i)->role() == QAccessible::List && box->child(i)->childCount() == 2;
+    EXPECT_TRUE(listInside);
+
+    // Items that went away are no longer valid.
+    QAccessibleInterface* last = iface->child(2);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    EXPECT_FALSE(last->isValid());
+    EXPECT_NE(iface->child(0) ? iface->child(0)->role() : QAccessible::NoRole, QAccessible::ListItem);
+}
+
+// A frame with a menu bar whose procedure grays "Save" when the File menu opens.
+LRESULT CALLBACK MenuOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITMENUPOPUP && LOWORD(lParam) == 0)
+        EnableMenuItem(static_cast<HMENU>(wParam), 12, MF_GRAYED);
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(AccessibleTest, MenuBarItemsWithTheirStatesAndKeys)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = MenuOwnerProc;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = "AccMenuOwner";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 11, "&Open...\tCtrl+O");
+    AppendMenu(file, MF_STRING, 12, "&Save");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING | MF_CHECKED, 13, "Salt && &Pepper");
+    AppendMenu(file, MF_STRING | MF_GRAYED, 14, "E&xit");
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, file, "&File");
+    AppendMenu(bar, MF_STRING, 20, "&Now");
+    HWND frame = CreateWindow("AccMenuOwner", "Frame", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, 0, bar,
+                              hInstance, nullptr);
+    ShowWindow(frame, SW_SHOWNORMAL);
+
+    QAccessibleInterface* top = Of(frame);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->role(), QAccessible::Window);
+    EXPECT_EQ(top->text(QAccessible::Name), QStringLiteral("Frame"));
+    QAccessibleInterface* menuBar = top->child(0);
+    ASSERT_TRUE(menuBar);
+    EXPECT_EQ(menuBar->role(), QAccessible::MenuBar);
+    ASSERT_EQ(menuBar->childCount(), 2);
+    QAccessibleInterface* fileItem = menuBar->child(0);
+    EXPECT_EQ(fileItem->text(QAccessible::Name), QStringLiteral("File"));
+    EXPECT_TRUE(fileItem->state().hasPopup);
+    EXPECT_EQ(fileItem->parent(), menuBar);
+    ASSERT_EQ(fileItem->childCount(), 1);
+    QAccessibleInterface* popup = fileItem->child(0);
+    EXPECT_EQ(popup->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(popup->parent(), fileItem);
+    ASSERT_EQ(popup->childCount(), 5);
+
+    struct ITEMCASE {
+        int index;
+        QAccessible::Role role;
+        const char* name;
+        const char* accelerator;
+        bool disabled, checked;
+    };
+    const ITEMCASE items[] = {
+        {0, QAccessible::MenuItem, "Open...", "Ctrl+O", false, false},
+        {1, QAccessible::MenuItem, "Save", "", false, false},
+        {2, QAccessible::Separator, "", "", false, false},
+        {3, QAccessible::MenuItem, "Salt & Pepper", "", false, true},
+        {4, QAccessible::MenuItem, "Exit", "", true, false},
+    };
+    for (const ITEMCASE& c : items) {
+        SCOPED_TRACE(c.index);
+        QAccessibleInterface* item = popup->child(c.index);
+        EXPECT_EQ(item->role(), c.role);
+        EXPECT_EQ(item->text(QAccessible::Name), QString::fromLatin1(c.name));
+        EXPECT_EQ(item->text(QAccessible::Accelerator), QString::fromLatin1(c.accelerator));
+        EXPECT_EQ(bool(item->state().disabled), c.disabled);
+        EXPECT_EQ(bool(item->state().checked), c.checked);
+        EXPECT_EQ(item->parent(), popup);
+    }
+    QAccessibleActionInterface* open = popup->child(0)->actionInterface();
+    EXPECT_EQ(open->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+              (QStringList{QStringLiteral("o"), QString(), QStringLiteral("Ctrl+O")}));
+    EXPECT_EQ(popup->child(3)->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction())[0],
+              QStringLiteral("p"));
+
+    // Choosing an item posts its command, as the menu does; the menu is set up first, so an
+    // item its owner grays then is not chosen; nor is a grayed one.
+    auto choose = [&](int index) {
+        popup->child(index)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        RunLater();
+        MSG m{};
+        std::vector<WPARAM> commands;
+        while (PeekMessage(&m, frame, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            commands.push_back(m.wParam);
+        return commands;
+    };
+    EXPECT_EQ(choose(0), std::vector<WPARAM>{11});
+    EXPECT_TRUE(choose(1).empty());
+    EXPECT_TRUE(popup->child(1)->state().disabled);
+    EXPECT_TRUE(choose(4).empty());
+    EXPECT_TRUE(choose(2).empty());
+
+    // Menus go with their window.
+    const QAccessible::Id itemId = QAccessible::uniqueId(popup->child(0));
+    DestroyWindow(frame);
+    EXPECT_EQ(QAccessible::accessibleInterface(itemId), nullptr);
+}
+
+// A window that draws words of its own, as the quote window does.
+std::string shownWords = "First line\nSecond line";
+
+LRESULT CALLBACK WordsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_GETACCTEXT) {
+        const size_t n = std::min(shownWords.size(), static_cast<size_t>(wParam) - 1);
+        memcpy(reinterpret_cast<char*>(lParam), shownWords.data(), n);
+        reinterpret_cast<char*>(lParam)[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(AccessibleTest, OwnWordsAreReadAndTheirChangeIsTold)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = WordsProc;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = "AccWords";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND owner = CreateOwner();
+    HWND words = CreateWindow("AccWords", "WordsClass", WS_CHILD | WS_VISIBLE, 0, 0, 100, 50, owner,
+                              (HMENU)10, hInstance, nullptr);
+    HWND plain = CreateWindow("DialogTestOwner", "Plain title", WS_CHILD | WS_VISIBLE, 0, 60, 100, 20, owner,
+                              (HMENU)11, hInstance, nullptr);
+    QtAccSetEventSpy(Spy);
+    shownWords = "First line\nSecond line";
+    UpdateWindow(words);
+
+    QAccessibleInterface* iface = Of(words);
+    ASSERT_TRUE(iface);
+    EXPECT_EQ(iface->role(), QAccessible::StaticText);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("First line\nSecond line"));
+    ASSERT_TRUE(iface->textInterface());
+    EXPECT_EQ(iface->textInterface()->text(0, 5), QStringLiteral("First"));
+    // A window without words of its own is named by its window text.
+    EXPECT_EQ(Of(plain)->role(), QAccessible::Client);
+    EXPECT_EQ(Of(plain)->text(QAccessible::Name), QStringLiteral("Plain title"));
+
+    // A repaint with the same words tells nothing; new words are told once.
+    events.clear();
+    InvalidateRect(words, nullptr, TRUE);
+    UpdateWindow(words);
+    EXPECT_TRUE(EventsOf(iface).empty());
+    shownWords = "Another quotation";
+    InvalidateRect(words, nullptr, TRUE);
+    UpdateWindow(words);
+    InvalidateRect(words, nullptr, TRUE);
+    UpdateWindow(words);
+    EXPECT_EQ(EventsOf(iface), std::vector<QAccessible::Event>{QAccessible::NameChanged});
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Another quotation"));
+}
+
+TEST_F(AccessibleTest, FocusChecksAndTypingAreTold)
+{
+    HWND dlg = OpenModeless("TESTDLG", CreateOwner());
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    QtAccSetEventSpy(Spy);
+    HWND name = GetDlgItem(dlg, IDC_NAME);
+    HWND check = GetDlgItem(dlg, IDC_AUTOCHECK);
+    HWND radio1 = GetDlgItem(dlg, IDC_RADIO1);
+    HWND radio2 = GetDlgItem(dlg, IDC_RADIO2);
+    CheckRadioButton(dlg, IDC_RADIO1, IDC_RADIO3, IDC_RADIO1);
+    events.clear();
+
+    SetFocus(check);
+    EXPECT_EQ(EventsOf(Of(check)), std::vector<QAccessible::Event>{QAccessible::Focus});
+    SendMessage(check, WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
+    SendMessage(check, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(EventsOf(Of(check)), (std::vector<QAccessible::Event>{QAccessible::Focus, QAccessible::StateChanged}));
+
+    // A radio button's click tells its group, whose other button was cleared.
+    events.clear();
+    Of(radio2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    RunLater();
+    EXPECT_EQ(EventsOf(Of(radio1)), std::vector<QAccessible::Event>{QAccessible::StateChanged});
+    EXPECT_FALSE(Of(radio1)->state().checked);
+    EXPECT_TRUE(Of(radio2)->state().checked);
+
+    events.clear();
+    SetFocus(name);
+    Type(name, "ab");
+    EXPECT_EQ(EventsOf(Of(name)), (std::vector<QAccessible::Event>{QAccessible::Focus, QAccessible::TextUpdated,
+                                                                    QAccessible::TextUpdated}));
+}
+
+TEST_F(AccessibleTest, DestroyedWindowsLeaveTheTree)
+{
+    HWND owner = CreateOwner();
+    HWND dlg = OpenModeless("TESTDLG", owner);
+    const QAccessible::Id edit = QAccessible::uniqueId(Of(GetDlgItem(dlg, IDC_NAME)));
+    const QAccessible::Id dialog = QAccessible::uniqueId(Of(dlg));
+    ASSERT_TRUE(QAccessible::accessibleInterface(edit));
+    DestroyWindow(dlg);
+    EXPECT_EQ(QAccessible::accessibleInterface(edit), nullptr);
+    EXPECT_EQ(QAccessible::accessibleInterface(dialog), nullptr);
+    // The same handle made again is a new window with a new interface.
+    HWND again = OpenModeless("TESTDLG", owner);
+    EXPECT_EQ(Of(GetDlgItem(again, IDC_NAME))->text(QAccessible::Name), QStringLiteral("Name:"));
+}
+
+TEST_F(AccessibleTest, MessageBoxIsAnAlertWithItsTextAndButtons)
+{
+    HWND owner = CreateOwner();
+    HWND box = MsgBoxCreate(owner, "Really delete?", "Question", MB_YESNO | MB_ICONQUESTION);
+    ASSERT_TRUE(box);
+    QAccessibleInterface* iface = Of(box);
+    ASSERT_TRUE(iface);
+    QStringList buttons;
+    QString text;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* c = iface->child(i);
+        if (c->role() == QAccessible::PushButton)
+            buttons << c->text(QAccessible::Name);
+        if (c->role() == QAccessible::StaticText)
+            text = c->text(QAccessible::Name);
+    }
+    EXPECT_EQ(iface->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Question"));
+    EXPECT_EQ(text, QStringLiteral("Really delete?"));
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("Really delete?"));
+}
+
+}  // namespace

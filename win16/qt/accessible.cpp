@@ -1,0 +1,833 @@
+// The layer's windows through Qt's accessibility interfaces, so that AT-SPI (and a screen
+// reader) sees each top-level window with its menu bar, menus, controls and list items.
+// A top-level window is a Qt widget and gets its interface from our factory; children,
+// menus and items are not QObjects: their interfaces are keyed by window, menu and position,
+// registered once in Qt's cache and deleted from it when their window goes.
+#include "win16/qt/toplevel.h"
+#include "win16/user/accessible.h"
+#include "win16/user/menu_internal.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include <compare>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+QString U(const std::string& text)
+{
+    return Win16ToUnicode(text.c_str());
+}
+
+// ---- Roles and states ----
+
+struct ROLEOF {
+    ACCKIND kind;
+    QAccessible::Role role;
+};
+const ROLEOF kRoles[] = {
+    {ACCK_CLIENT, QAccessible::Client},          {ACCK_READ, QAccessible::StaticText},
+    {ACCK_WINDOW, QAccessible::Window},          {ACCK_DIALOG, QAccessible::Dialog},
+    {ACCK_ALERT, QAccessible::AlertMessage},     {ACCK_PUSHBUTTON, QAccessible::PushButton},
+    {ACCK_CHECKBOX, QAccessible::CheckBox},      {ACCK_RADIOBUTTON, QAccessible::RadioButton},
+    {ACCK_GROUPBOX, QAccessible::Grouping},      {ACCK_TEXT, QAccessible::StaticText},
+    {ACCK_GRAPHIC, QAccessible::Graphic},        {ACCK_SEPARATOR, QAccessible::Separator},
+    {ACCK_EDIT, QAccessible::EditableText},      {ACCK_LIST, QAccessible::List},
+    {ACCK_COMBOBOX, QAccessible::ComboBox},      {ACCK_SCROLLBAR, QAccessible::ScrollBar},
+};
+
+QAccessible::Role RoleOf(HWND hwnd)
+{
+    const ACCKIND kind = AccKindOf(hwnd);
+    for (const ROLEOF& r : kRoles)
+        if (r.kind == kind)
+            return r.role;
+    return QAccessible::Client;
+}
+
+QAccessible::State StateOf(HWND hwnd)
+{
+    QAccessible::State s;
+    const DWORD a = AccStateOf(hwnd);
+    s.disabled = (a & ACCS_DISABLED) != 0;
+    s.invisible = (a & ACCS_INVISIBLE) != 0;
+    s.focusable = (a & ACCS_FOCUSABLE) != 0;
+    s.focused = (a & ACCS_FOCUSED) != 0;
+    s.checkable = (a & ACCS_CHECKABLE) != 0;
+    s.checked = (a & ACCS_CHECKED) != 0;
+    s.checkStateMixed = (a & ACCS_MIXED) != 0;
+    s.defaultButton = (a & ACCS_DEFAULT) != 0;
+    s.pressed = (a & ACCS_PRESSED) != 0;
+    s.readOnly = (a & ACCS_READONLY) != 0;
+    s.multiLine = (a & ACCS_MULTILINE) != 0;
+    s.passwordEdit = (a & ACCS_PASSWORD) != 0;
+    s.expanded = (a & ACCS_EXPANDED) != 0;
+    s.collapsed = (a & ACCS_HASPOPUP) && !(a & ACCS_EXPANDED);
+    s.expandable = (a & ACCS_HASPOPUP) != 0;
+    s.hasPopup = (a & ACCS_HASPOPUP) != 0;
+    s.active = (a & ACCS_ACTIVE) != 0;
+    s.modal = (a & ACCS_MODAL) != 0;
+    const ACCKIND kind = AccKindOf(hwnd);
+    s.editable = kind == ACCK_EDIT && !s.readOnly;
+    s.selectableText = kind == ACCK_EDIT || kind == ACCK_READ;
+    return s;
+}
+
+QRect ScreenRectOf(HWND hwnd)
+{
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+QString KeyOfMnemonic(char mnemonic)
+{
+    return mnemonic ? QStringLiteral("Alt+") + QChar(mnemonic) : QString();
+}
+
+// Actions are carried out once the screen reader has had its answer: a button may open a
+// dialog whose loop would hold the reply back.
+void Later(std::function<void()> action)
+{
+    QTimer::singleShot(0, qApp, std::move(action));
+}
+
+// ---- The registry of interfaces that are not QObjects ----
+
+enum class NODE { Window, MenuBar, Menu, MenuItem, ListItem };
+struct NODEKEY {
+    NODE kind;
+    HWND hwnd;        // the window, or the menu's owner
+    HMENU menu;
+    INT16 index;
+    auto operator<=>(const NODEKEY&) const = default;
+};
+std::map<NODEKEY, QAccessible::Id> nodes;
+std::map<HWND, INT16> selectedTitle;   // the bar title selected in menu mode
+std::map<HWND, QString> editText;      // an edit's text as last told
+void (*eventSpy)(QAccessibleEvent*) = nullptr;
+
+void Tell(QAccessibleEvent* e)
+{
+    if (eventSpy)
+        eventSpy(e);
+    QAccessible::updateAccessibility(e);
+}
+
+template <class MAKE>
+QAccessibleInterface* Node(const NODEKEY& key, MAKE make)
+{
+    if (auto it = nodes.find(key); it != nodes.end())
+        if (QAccessibleInterface* iface = QAccessible::accessibleInterface(it->second))
+            return iface;
+    QAccessibleInterface* iface = make();
+    nodes[key] = QAccessible::registerAccessibleInterface(iface);
+    return iface;
+}
+
+QAccessibleInterface* WindowInterface(HWND hwnd);
+QAccessibleInterface* MenuBarInterface(HWND hwnd);
+QAccessibleInterface* MenuItemInterface(HWND owner, HMENU menu, INT16 index, const NODEKEY& parent);
+QAccessibleInterface* ListItemInterface(HWND list, INT16 index);
+
+// Children of a window: the menu bar of a top-level window, the items of a list box, then
+// the child windows in their order.
+std::vector<QAccessibleInterface*> ChildrenOf(HWND hwnd)
+{
+    std::vector<QAccessibleInterface*> out;
+    WND* w = WndFromHandle(hwnd);
+    if (!w)
+        return out;
+    if (!WndIsChild(w) && WndHasMenuBar(w))
+        out.push_back(MenuBarInterface(hwnd));
+    if (AccKindOf(hwnd) == ACCK_LIST)
+        for (INT16 i = 0, n = AccItemCount(hwnd); i < n; ++i)
+            out.push_back(ListItemInterface(hwnd, i));
+    const std::vector<HWND> kids = w->children;
+    for (HWND c : kids)
+        if (QAccessibleInterface* iface = WindowInterface(c))
+            out.push_back(iface);
+    return out;
+}
+
+int IndexIn(const std::vector<QAccessibleInterface*>& list, QAccessibleInterface* child)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == child)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QAccessibleInterface* ChildAtPoint(HWND hwnd, int x, int y)
+{
+    for (QAccessibleInterface* c : ChildrenOf(hwnd))
+        if (c->rect().contains(x, y) && !c->state().invisible)
+            return c;
+    return nullptr;
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> RelationsOf(HWND hwnd,
+                                                                       QAccessible::Relation match)
+{
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> out;
+    if (match & QAccessible::Label)
+        if (HWND label = AccLabelOf(hwnd))
+            if (QAccessibleInterface* iface = WindowInterface(label))
+                out.append({iface, QAccessible::Label});
+    if (match & QAccessible::Labelled)
+        if (HWND target = AccLabelled(hwnd))
+            if (QAccessibleInterface* iface = WindowInterface(target))
+                out.append({iface, QAccessible::Labelled});
+    return out;
+}
+
+QString TextOf(HWND hwnd, QAccessible::Text t)
+{
+    switch (t) {
+    case QAccessible::Name:
+        return U(AccNameOf(hwnd));
+    case QAccessible::Value:
+        return U(AccValueOf(hwnd));
+    case QAccessible::Accelerator:
+        return KeyOfMnemonic(AccMnemonicOf(hwnd));
+    case QAccessible::Description:
+        // A message box is described by its message.
+        if (AccKindOf(hwnd) == ACCK_ALERT) {
+            QStringList parts;
+            for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                if (AccKindOf(c) == ACCK_TEXT)
+                    parts << U(AccNameOf(c));
+            return parts.join(QLatin1Char('\n'));
+        }
+        return QString();
+    default:
+        return QString();
+    }
+}
+
+// ---- Actions of a window ----
+
+QStringList ActionsOf(HWND hwnd)
+{
+    switch (AccKindOf(hwnd)) {
+    case ACCK_PUSHBUTTON:
+        return {QAccessibleActionInterface::pressAction()};
+    case ACCK_CHECKBOX:
+        return {QAccessibleActionInterface::toggleAction()};
+    case ACCK_RADIOBUTTON:
+        return {QAccessibleActionInterface::pressAction()};
+    case ACCK_EDIT:
+    case ACCK_LIST:
+    case ACCK_COMBOBOX:
+        return {QAccessibleActionInterface::setFocusAction()};
+    case ACCK_SCROLLBAR:
+        if (GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT)
+            return {QAccessibleActionInterface::scrollUpAction(), QAccessibleActionInterface::scrollDownAction()};
+        return {QAccessibleActionInterface::scrollLeftAction(), QAccessibleActionInterface::scrollRightAction()};
+    default:
+        return {};
+    }
+}
+
+void DoAction(HWND hwnd, const QString& name)
+{
+    if (!ActionsOf(hwnd).contains(name))
+        return;
+    if (AccKindOf(hwnd) == ACCK_SCROLLBAR) {
+        const int direction = (name == QAccessibleActionInterface::scrollUpAction() ||
+                               name == QAccessibleActionInterface::scrollLeftAction()) ? -1 : 1;
+        Later([hwnd, direction] { AccScroll(hwnd, direction); });
+        return;
+    }
+    Later([hwnd] { AccDoDefaultAction(hwnd); });
+}
+
+// ---- Text of an edit, and of a window read as text ----
+
+class WindowText : public QAccessibleTextInterface {
+public:
+    explicit WindowText(HWND hwnd) : hwnd_(hwnd) {}
+
+    QString Whole() const
+    {
+        return AccKindOf(hwnd_) == ACCK_EDIT ? U(AccValueOf(hwnd_)) : U(AccNameOf(hwnd_));
+    }
+    bool IsEdit() const { return AccKindOf(hwnd_) == ACCK_EDIT; }
+    DWORD Sel() const { return IsEdit() ? static_cast<DWORD>(SendMessage(hwnd_, EM_GETSEL, 0, 0)) : 0; }
+
+    void selection(int index, int* start, int* end) const override
+    {
+        const DWORD sel = Sel();
+        *start = *end = 0;
+        if (index == 0 && LOWORD(sel) != HIWORD(sel)) {
+            *start = LOWORD(sel);
+            *end = HIWORD(sel);
+        }
+    }
+    int selectionCount() const override
+    {
+        const DWORD sel = Sel();
+        return LOWORD(sel) != HIWORD(sel) ? 1 : 0;
+    }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override
+    {
+        if (IsEdit())
+            setCursorPosition(cursorPosition());
+    }
+    void setSelection(int, int start, int end) override
+    {
+        if (IsEdit())
+            SendMessage(hwnd_, EM_SETSEL, 0, MAKELPARAM(static_cast<WORD>(start), static_cast<WORD>(end)));
+    }
+    int cursorPosition() const override { return HIWORD(Sel()); }
+    void setCursorPosition(int position) override { setSelection(0, position, position); }
+    QString text(int start, int end) const override { return Whole().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Whole().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        (void)offset;
+        return QString();
+    }
+
+private:
+    HWND hwnd_;
+};
+
+// ---- A child window ----
+
+class WindowNode : public QAccessibleInterface, public QAccessibleActionInterface, public WindowText {
+public:
+    explicit WindowNode(HWND hwnd) : WindowText(hwnd), hwnd_(hwnd) {}
+
+    bool isValid() const override { return IsWindow(hwnd_); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        QWidget* top = Win16TopLevelWidget(hwnd_);
+        return top ? top->windowHandle() : nullptr;
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        return RelationsOf(hwnd_, match);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override { return ChildAtPoint(hwnd_, x, y); }
+    QAccessibleInterface* parent() const override { return WindowInterface(GetParent(hwnd_)); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto kids = ChildrenOf(hwnd_);
+        return index >= 0 && index < static_cast<int>(kids.size()) ? kids[static_cast<size_t>(index)] : nullptr;
+    }
+    int childCount() const override { return static_cast<int>(ChildrenOf(hwnd_).size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return IndexIn(ChildrenOf(hwnd_), const_cast<QAccessibleInterface*>(child));
+    }
+    QString text(QAccessible::Text t) const override { return TextOf(hwnd_, t); }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t == QAccessible::Value && AccKindOf(hwnd_) == ACCK_EDIT && !(AccStateOf(hwnd_) & ACCS_READONLY))
+            SetWindowText(hwnd_, Win16FromUnicode(text).constData());
+    }
+    QRect rect() const override { return ScreenRectOf(hwnd_); }
+    QAccessible::Role role() const override { return RoleOf(hwnd_); }
+    QAccessible::State state() const override { return StateOf(hwnd_); }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        const ACCKIND kind = AccKindOf(hwnd_);
+        if (t == QAccessible::TextInterface && (kind == ACCK_EDIT || kind == ACCK_READ))
+            return static_cast<QAccessibleTextInterface*>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override { return ActionsOf(hwnd_); }
+    void doAction(const QString& name) override { DoAction(hwnd_, name); }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        const QString key = KeyOfMnemonic(AccMnemonicOf(hwnd_));
+        return key.isEmpty() || !ActionsOf(hwnd_).contains(name) ? QStringList() : QStringList{key};
+    }
+
+private:
+    HWND hwnd_;
+};
+
+// ---- A top-level window: the Qt widget's own interface ----
+
+class TopLevelNode : public QAccessibleWidget {
+public:
+    explicit TopLevelNode(Win16Window* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+
+    HWND Hwnd() const { return static_cast<Win16Window*>(widget())->hwnd(); }
+
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(qApp); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto kids = ChildrenOf(Hwnd());
+        return index >= 0 && index < static_cast<int>(kids.size()) ? kids[static_cast<size_t>(index)] : nullptr;
+    }
+    int childCount() const override { return static_cast<int>(ChildrenOf(Hwnd()).size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return IndexIn(ChildrenOf(Hwnd()), const_cast<QAccessibleInterface*>(child));
+    }
+    QAccessibleInterface* childAt(int x, int y) const override { return ChildAtPoint(Hwnd(), x, y); }
+    QAccessibleInterface* focusChild() const override
+    {
+        HWND focus = GetFocus();
+        return focus && IsChild(Hwnd(), focus) ? WindowInterface(focus) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return Hwnd() ? TextOf(Hwnd(), t) : QString();
+    }
+    QAccessible::Role role() const override { return Hwnd() ? RoleOf(Hwnd()) : QAccessible::Window; }
+    QAccessible::State state() const override
+    {
+        if (!Hwnd()) {
+            QAccessible::State s;
+            s.invisible = true;
+            return s;
+        }
+        return StateOf(Hwnd());
+    }
+};
+
+// ---- Menus: the bar of a window, its popups and their items ----
+
+QAccessible::State MenuItemState(const ACCMENUITEM& item, bool selected)
+{
+    QAccessible::State s;
+    s.disabled = (item.flags & (MF_GRAYED | MF_DISABLED)) != 0;
+    s.checkable = (item.flags & MF_CHECKED) != 0;
+    s.checked = (item.flags & MF_CHECKED) != 0;
+    s.hasPopup = item.popup != 0;
+    s.focusable = !(item.flags & MF_SEPARATOR);
+    s.selectable = s.focusable;
+    s.focused = selected;
+    s.selected = selected;
+    return s;
+}
+
+class MenuNode : public QAccessibleInterface {
+public:
+    // A popup (`parent` the item that opens it) or, with menu 0, the bar of `owner`.
+    MenuNode(HWND owner, HMENU menu, const NODEKEY& parent) : owner_(owner), menu_(menu), parent_(parent) {}
+
+    HMENU Menu() const { return menu_ ? menu_ : Win16GetWindowMenu(owner_); }
+    NODEKEY Key() const { return menu_ ? NODEKEY{NODE::Menu, owner_, menu_, -1} : NODEKEY{NODE::MenuBar, owner_, 0, -1}; }
+
+    bool isValid() const override { return IsWindow(owner_) && MenuFromHandle(Menu()); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        QWidget* top = Win16TopLevelWidget(owner_);
+        return top ? top->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        if (!menu_)
+            return WindowInterface(owner_);
+        return MenuItemInterface(parent_.hwnd, parent_.menu, parent_.index, NODEKEY{});
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return MenuItemInterface(owner_, Menu(), static_cast<INT16>(index), Key());
+    }
+    int childCount() const override { return AccMenuCount(Menu()); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+    QString text(QAccessible::Text) const override { return QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (menu_)
+            return QRect();   // a popup shows only while it is open (then as a menu of Qt's)
+        RECT bar = Win16MenuBarRect(owner_);
+        RECT win{};
+        GetWindowRect(owner_, &win);
+        return QRect(win.left + bar.left, win.top + bar.top, bar.right - bar.left, bar.bottom - bar.top);
+    }
+    QAccessible::Role role() const override { return menu_ ? QAccessible::PopupMenu : QAccessible::MenuBar; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = menu_ != 0;
+        return s;
+    }
+
+private:
+    HWND owner_;
+    HMENU menu_;
+    NODEKEY parent_;
+};
+
+class MenuItemNode : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    MenuItemNode(HWND owner, HMENU menu, INT16 index, const NODEKEY& parent)
+        : owner_(owner), menu_(menu), index_(index), parent_(parent) {}
+
+    bool Item(ACCMENUITEM* item) const { return AccMenuItemAt(menu_, index_, item); }
+    bool OnBar() const { return Win16GetWindowMenu(owner_) == menu_; }
+
+    bool isValid() const override
+    {
+        ACCMENUITEM item;
+        return IsWindow(owner_) && Item(&item);
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        QWidget* top = Win16TopLevelWidget(owner_);
+        return top ? top->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        if (parent_.kind == NODE::MenuBar || OnBar())
+            return MenuBarInterface(owner_);
+        return Node(NODEKEY{NODE::Menu, owner_, menu_, -1}, [&] { return new MenuNode(owner_, menu_, parent_); });
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        ACCMENUITEM item;
+        if (index != 0 || !Item(&item) || !item.popup)
+            return nullptr;
+        const NODEKEY self{NODE::MenuItem, owner_, menu_, index_};
+        return Node(NODEKEY{NODE::Menu, owner_, item.popup, -1},
+                    [&] { return new MenuNode(owner_, item.popup, self); });
+    }
+    int childCount() const override
+    {
+        ACCMENUITEM item;
+        return Item(&item) && item.popup ? 1 : 0;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override { return c && c == child(0) ? 0 : -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        ACCMENUITEM item;
+        if (!Item(&item))
+            return QString();
+        if (t == QAccessible::Name)
+            return U(item.text);
+        if (t == QAccessible::Accelerator)
+            return U(item.accelerator);
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!OnBar())
+            return QRect();
+        RECT bar = Win16MenuBarRect(owner_);
+        RECT win{};
+        GetWindowRect(owner_, &win);
+        const std::vector<QRect> titles =
+            MenuBarLayout(menu_, QRect(bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top));
+        if (index_ < 0 || static_cast<size_t>(index_) >= titles.size())
+            return QRect();
+        return titles[static_cast<size_t>(index_)].translated(win.left, win.top);
+    }
+    QAccessible::Role role() const override
+    {
+        ACCMENUITEM item;
+        return Item(&item) && (item.flags & MF_SEPARATOR) ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QAccessible::State state() const override
+    {
+        ACCMENUITEM item;
+        if (!Item(&item)) {
+            QAccessible::State s;
+            s.invisible = true;
+            return s;
+        }
+        auto it = selectedTitle.find(owner_);
+        const bool selected = OnBar() && it != selectedTitle.end() && it->second == index_;
+        QAccessible::State s = MenuItemState(item, selected);
+        s.invisible = !OnBar();   // a popup's items show while it is open
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        ACCMENUITEM item;
+        if (!Item(&item) || (item.flags & MF_SEPARATOR))
+            return {};
+        if (item.popup)
+            return OnBar() ? QStringList{QAccessibleActionInterface::showMenuAction()} : QStringList{};
+        return {QAccessibleActionInterface::pressAction()};
+    }
+    void doAction(const QString& name) override
+    {
+        if (!actionNames().contains(name))
+            return;
+        const HWND owner = owner_;
+        const HMENU menu = menu_;
+        const INT16 index = index_;
+        Later([owner, menu, index] { AccChooseMenuItem(owner, menu, index); });
+    }
+    // The mnemonic, no path, and the key hint, in the order AT-SPI expects them.
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        ACCMENUITEM item;
+        if (!Item(&item) || !actionNames().contains(name))
+            return {};
+        const QString mnemonic = item.mnemonic ? QString(QChar(item.mnemonic)).toLower() : QString();
+        return {mnemonic, QString(), U(item.accelerator)};
+    }
+
+private:
+    HWND owner_;
+    HMENU menu_;
+    INT16 index_;
+    NODEKEY parent_;
+};
+
+// ---- An item of a list box ----
+
+class ListItemNode : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ListItemNode(HWND list, INT16 index) : list_(list), index_(index) {}
+
+    bool isValid() const override { return IsWindow(list_) && index_ < AccItemCount(list_); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        QWidget* top = Win16TopLevelWidget(list_);
+        return top ? top->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return WindowInterface(list_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? U(AccItemText(list_, index_)) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        RECT r{};
+        if (SendMessage(list_, LB_GETITEMRECT, static_cast<WPARAM>(index_), reinterpret_cast<LPARAM>(&r)) < 0)
+            return QRect();
+        POINT origin{0, 0};
+        ClientToScreen(list_, &origin);
+        return QRect(origin.x + r.left, origin.y + r.top, r.right - r.left, r.bottom - r.top);
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        const bool selected = AccSelectedItem(list_) == index_;
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = selected;
+        s.focused = selected && GetFocus() == list_;
+        s.invisible = !IsWindowVisible(list_);
+        s.disabled = !IsWindowEnabled(list_);
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name != QAccessibleActionInterface::pressAction())
+            return;
+        const HWND list = list_;
+        const INT16 index = index_;
+        Later([list, index] { AccSelectItem(list, index); });
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    HWND list_;
+    INT16 index_;
+};
+
+QAccessibleInterface* WindowInterface(HWND hwnd)
+{
+    WND* w = WndFromHandle(hwnd);
+    if (!w)
+        return nullptr;
+    if (!WndIsChild(w))
+        return w->widget ? QAccessible::queryAccessibleInterface(w->widget.data()) : nullptr;
+    return Node(NODEKEY{NODE::Window, hwnd, 0, -1}, [hwnd] { return new WindowNode(hwnd); });
+}
+
+QAccessibleInterface* MenuBarInterface(HWND hwnd)
+{
+    return Node(NODEKEY{NODE::MenuBar, hwnd, 0, -1}, [hwnd] { return new MenuNode(hwnd, 0, NODEKEY{}); });
+}
+
+QAccessibleInterface* MenuItemInterface(HWND owner, HMENU menu, INT16 index, const NODEKEY& parent)
+{
+    return Node(NODEKEY{NODE::MenuItem, owner, menu, index},
+                [&] { return new MenuItemNode(owner, menu, index, parent); });
+}
+
+QAccessibleInterface* ListItemInterface(HWND list, INT16 index)
+{
+    return Node(NODEKEY{NODE::ListItem, list, 0, index}, [&] { return new ListItemNode(list, index); });
+}
+
+QAccessibleInterface* Factory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QWidget"))
+        if (auto* widget = dynamic_cast<Win16Window*>(object))
+            return new TopLevelNode(widget);
+    return nullptr;
+}
+
+void Send(QAccessibleInterface* iface, QAccessible::Event type)
+{
+    if (!iface)
+        return;
+    QAccessibleEvent e(iface, type);
+    Tell(&e);
+}
+
+void TellEditChanged(HWND hwnd, QAccessibleInterface* iface)
+{
+    const QString now = U(AccValueOf(hwnd));
+    QString& before = editText[hwnd];
+    if (before == now)
+        return;
+    QAccessibleTextUpdateEvent e(iface, 0, before, now);
+    before = now;
+    Tell(&e);
+}
+
+}  // namespace
+
+void Win16InstallAccessibility()
+{
+    static bool installed = false;
+    if (!installed)
+        QAccessible::installFactory(Factory);
+    installed = true;
+}
+
+bool QtAccActive()
+{
+    return eventSpy || QAccessible::isActive();
+}
+
+void QtAccSetEventSpy(void (*spy)(QAccessibleEvent*))
+{
+    eventSpy = spy;
+}
+
+void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
+{
+    QAccessibleInterface* iface = WindowInterface(hwnd);
+    if (!iface)
+        return;
+    const bool top = !GetParent(hwnd) || !IsChild(GetParent(hwnd), hwnd);
+    switch (event) {
+    case EVENT_SYSTEM_MENUSTART:
+        Send(MenuBarInterface(hwnd), QAccessible::MenuStart);
+        break;
+    case EVENT_SYSTEM_MENUEND:
+        selectedTitle.erase(hwnd);
+        Send(MenuBarInterface(hwnd), QAccessible::MenuEnd);
+        break;
+    case EVENT_OBJECT_FOCUS:
+        if (top && item >= 0) {
+            selectedTitle[hwnd] = item;
+            Send(MenuItemInterface(hwnd, Win16GetWindowMenu(hwnd), item, NODEKEY{NODE::MenuBar, hwnd, 0, -1}),
+                 QAccessible::Focus);
+        } else if (AccKindOf(hwnd) == ACCK_LIST && AccSelectedItem(hwnd) >= 0) {
+            Send(ListItemInterface(hwnd, AccSelectedItem(hwnd)), QAccessible::Focus);
+        } else {
+            Send(iface, QAccessible::Focus);
+        }
+        break;
+    case EVENT_OBJECT_SELECTION:
+        Send(iface, QAccessible::SelectionWithin);
+        if (item >= 0) {
+            Send(ListItemInterface(hwnd, item), QAccessible::Selection);
+            if (GetFocus() == hwnd)
+                Send(ListItemInterface(hwnd, item), QAccessible::Focus);
+        }
+        break;
+    case EVENT_OBJECT_STATECHANGE: {
+        QAccessible::State changed;
+        changed.checked = true;
+        changed.pressed = true;
+        QAccessibleStateChangeEvent e(iface, changed);
+        Tell(&e);
+        break;
+    }
+    case EVENT_OBJECT_NAMECHANGE:
+        Send(iface, QAccessible::NameChanged);
+        break;
+    case EVENT_OBJECT_VALUECHANGE:
+        if (AccKindOf(hwnd) == ACCK_EDIT) {
+            TellEditChanged(hwnd, iface);
+        } else {
+            QAccessibleValueChangeEvent e(iface, U(AccValueOf(hwnd)));
+            Tell(&e);
+        }
+        break;
+    case EVENT_OBJECT_CREATE:
+        Send(iface, QAccessible::ObjectCreated);
+        break;
+    case EVENT_SYSTEM_ALERT:
+        Send(iface, QAccessible::Alert);
+        break;
+    default:
+        break;
+    }
+}
+
+void QtAccForget(HWND hwnd)
+{
+    selectedTitle.erase(hwnd);
+    editText.erase(hwnd);
+    for (auto it = nodes.begin(); it != nodes.end();) {
+        if (it->first.hwnd != hwnd) {
+            ++it;
+            continue;
+        }
+        if (QtAccActive() && it->first.kind == NODE::Window)
+            if (QAccessibleInterface* iface = QAccessible::accessibleInterface(it->second))
+                Send(iface, QAccessible::ObjectDestroyed);
+        QAccessible::deleteAccessibleInterface(it->second);
+        it = nodes.erase(it);
+    }
+}
