@@ -13,7 +13,7 @@ DWORD seedValue;
 
 static BOOL TakesValue(LPCSTR arg)
 {
-    return lstrcmp(arg, "--seed") == 0 || lstrcmp(arg, "--snapshot") == 0;
+    return lstrcmp(arg, "--seed") == 0 || lstrcmp(arg, "--snapshot") == 0 || lstrcmp(arg, "--scale") == 0;
 }
 
 BOOL IsSwitchValue(LPSTR* args, INT16 i)

@@ -5,6 +5,8 @@ void Win16TestSetScreenSize(INT16 width, INT16 height);      // also the work ar
 void Win16TestSetWorkArea(const RECT& area);                 // the screen minus panels and docks
 // Several monitors on one desktop (the first is the primary); workAreas may be null (no panels).
 void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count);
+// Dots per pixel of the windows' backing images from now on (a high-resolution screen; 0: 1).
+void Win16TestSetSurfaceRatio(double ratio);
 
 struct MESSAGEBOXRECORD {
     HWND owner;

@@ -3,7 +3,21 @@
 
 #include <QPainter>
 
+// At the program's size: a bitmap of a high-resolution window leaves as the program sees it.
 QImage Win16BitmapToImage(HBITMAP hbm)
+{
+    GdiObject* o = GdiFindObject(hbm, GdiKind::Bitmap);
+    if (!o || o->image.isNull())
+        return {};
+    if (o->image.devicePixelRatio() != 1.0) {
+        QImage logical = o->image.scaled(GdiLogicalRect(o->image).size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        logical.setDevicePixelRatio(1);
+        return logical.convertToFormat(QImage::Format_RGB32);
+    }
+    return o->image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage GdiBitmapDots(HBITMAP hbm)
 {
     GdiObject* o = GdiFindObject(hbm, GdiKind::Bitmap);
     if (!o || o->image.isNull())

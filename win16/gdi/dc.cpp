@@ -145,7 +145,7 @@ HDC CreateCompatibleDC(HDC hdc)
         return 0;
     HBITMAP bitmap = GdiDefaultBitmap();
     GdiObject* b = GdiFindObject(bitmap);
-    return NewDC(DcKind::Memory, GdiMakeRasterDevice(&b->image, QPoint(0, 0), b->image.rect(), true), bitmap);
+    return NewDC(DcKind::Memory, GdiMakeRasterDevice(&b->image, QPoint(0, 0), GdiLogicalRect(b->image), true), bitmap);
 }
 
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData)
@@ -201,7 +201,7 @@ BOOL RestoreDC(HDC hdc, INT16 saved)
         if (GdiObject* b = GdiFindObject(restored.bitmap)) {
             if (!b->stock)
                 b->selectedIn = hdc;
-            GdiRetargetRaster(dc->device.get(), &b->image, QPoint(0, 0), b->image.rect(), b->mono);
+            GdiRetargetRaster(dc->device.get(), &b->image, QPoint(0, 0), GdiLogicalRect(b->image), b->mono);
         }
     }
     return TRUE;

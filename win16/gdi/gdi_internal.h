@@ -23,6 +23,10 @@ void GdiSetScreenSize(INT16 w, INT16 h);
 // USER's answer to which monitor a window's backing image shows on (empty: none of its).
 QRect GdiScreenOfSurface(const QImage* surface);
 
+// A bitmap's own dots (more than its pixels when it belongs to a high-resolution window),
+// with its device pixel ratio; a null image for anything else.
+QImage GdiBitmapDots(HBITMAP hbm);
+
 // The picture behind an icon handle (ARGB at its own size; the system icons are 32x32),
 // a null image for anything else.
 QImage GdiIconImage(HICON icon);

@@ -105,6 +105,14 @@ public:
     virtual bool IsRecorder() const { return false; }
 };
 
+// The part of an image the program sees, in its pixels (an image of a high-resolution
+// screen has several dots for each).
+inline QRect GdiLogicalRect(const QImage& image)
+{
+    const qreal ratio = image.devicePixelRatio();
+    return QRect(0, 0, int(image.width() / ratio + 0.5), int(image.height() / ratio + 0.5));
+}
+
 // The raster device: paints into a QImage that it may or may not own.
 std::unique_ptr<GdiDevice> GdiMakeRasterDevice(QImage* image, QPoint origin, const QRect& clip, bool mono);
 // Retargets a raster device (a memory DC's selected bitmap, a window's new clip).

@@ -4,6 +4,7 @@
 // every device context (and every saved state) has let go of it.
 #include "win16/gdi/gdi_private.h"
 
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -94,7 +95,8 @@ void MakeStock()
     defaultBitmap = GdiAddObject(std::move(bitmap));
 }
 
-HBITMAP NewBitmap(int width, int height, bool mono)
+// ratio: dots per pixel, above 1 for a bitmap compatible with a high-resolution window.
+HBITMAP NewBitmap(int width, int height, bool mono, qreal ratio = 1)
 {
     if (width < 0 || height < 0)
         return 0;
@@ -105,9 +107,12 @@ HBITMAP NewBitmap(int width, int height, bool mono)
     if ((long long)width * height > maxBitmapPixels)
         return 0;
     auto o = std::make_unique<GdiObject>(GdiKind::Bitmap);
-    o->image = QImage(width, height, QImage::Format_RGB32);
+    if (mono)
+        ratio = 1;
+    o->image = QImage(int(std::ceil(width * ratio - 1e-9)), int(std::ceil(height * ratio - 1e-9)), QImage::Format_RGB32);
     if (o->image.isNull())
         return 0;
+    o->image.setDevicePixelRatio(ratio);
     o->image.fill(0xFF000000);
     o->mono = mono;
     return GdiAddObject(std::move(o));
@@ -264,7 +269,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
         dc->state.bitmap = h;
         GdiRetain(h);
         GdiRelease(previous);
-        GdiRetargetRaster(dc->device.get(), &o->image, QPoint(0, 0), o->image.rect(), o->mono);
+        GdiRetargetRaster(dc->device.get(), &o->image, QPoint(0, 0), GdiLogicalRect(o->image), o->mono);
         return previous;
     }
     default: return 0;            // palettes and icons are not selected this way
@@ -304,11 +309,11 @@ INT16 GetObject(HGDIOBJ h, INT16 cbBuffer, void* buffer)
     case GdiKind::Brush: src = &o->brush; size = sizeof(LOGBRUSH); break;
     case GdiKind::Font: src = &o->font; size = sizeof(LOGFONT); break;
     case GdiKind::Bitmap:
-        bm.bmWidth = INT16(o->image.width());
-        bm.bmHeight = INT16(o->image.height());
+        bm.bmWidth = INT16(GdiLogicalRect(o->image).width());
+        bm.bmHeight = INT16(GdiLogicalRect(o->image).height());
         bm.bmPlanes = 1;
         bm.bmBitsPixel = o->mono ? 1 : 24;
-        bm.bmWidthBytes = INT16(((o->image.width() * bm.bmBitsPixel + 15) / 16) * 2);
+        bm.bmWidthBytes = INT16(((bm.bmWidth * bm.bmBitsPixel + 15) / 16) * 2);
         src = &bm;
         size = sizeof(BITMAP);
         break;
@@ -383,8 +388,10 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, INT16 width, INT16 height)
     GdiDC* dc = GdiFindDC(hdc);
     if (!dc)
         return 0;
-    // Compatible with a memory DC means compatible with the bitmap it holds.
-    return NewBitmap(width, height, dc->device->Monochrome());
+    // Compatible with a memory DC means compatible with the bitmap it holds; with a window on a
+    // high-resolution screen, as many dots for each pixel as the window has.
+    QImage* pixels = dc->device ? dc->device->Surface() : nullptr;
+    return NewBitmap(width, height, dc->device->Monochrome(), pixels ? pixels->devicePixelRatio() : 1);
 }
 
 HBITMAP CreateBitmap(INT16 width, INT16 height, UINT planes, UINT bitsPerPixel, const void* bits)

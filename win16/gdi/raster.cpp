@@ -2,12 +2,19 @@
 // Lines are Bresenham lines without their end point; rectangles exclude their right and
 // bottom edges; nothing is antialiased but text. Every loop runs over the clipped part
 // only, so coordinates far outside the surface cost nothing.
+//
+// An image with a device pixel ratio above 1 (a window on a high-resolution screen) keeps the
+// program's pixels as the coordinates and gives each of them a block of the image's own dots:
+// pixel x covers dots [floor(x * ratio), floor((x + 1) * ratio)). Areas cover their blocks
+// whole, so they tile; a one-pixel line is floor(ratio) dots across wherever it lies, so all
+// lines of one kind look alike at 1.5 too; text is drawn by Qt at the image's resolution.
 #include "win16/gdi/gdi_private.h"
 
 #include <QGlyphRun>
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -204,6 +211,9 @@ public:
         origin = at;
         clip = clipRect;
         mono = monochrome;
+        ratio = image->devicePixelRatio();
+        scaled = ratio != 1.0;
+        lineDots = std::max(1, int(std::floor(ratio + 1e-9)));
     }
     void SetClip(const QRect& clipRect) { clip = clipRect; }
 
@@ -366,6 +376,11 @@ public:
         if (!bounds.contains(int(std::clamp<long long>(p.x, INT_MIN, INT_MAX)), int(std::clamp<long long>(p.y, INT_MIN, INT_MAX))))
             return CLR_INVALID;
         QRgb ink = Ink(colour);
+        if (scaled) {
+            for (long long y = Dot(p.y); y < Dot(p.y + 1); ++y)
+                std::fill(Row(int(y)) + Dot(p.x), Row(int(y)) + Dot(p.x + 1), ink);
+            return GdiFromRgb(ink);
+        }
         Row(int(p.y))[p.x] = ink;
         return GdiFromRgb(ink);
     }
@@ -376,8 +391,8 @@ public:
         QRect bounds = Bounds();
         if (p.x < bounds.left() || p.x > bounds.right() || p.y < bounds.top() || p.y > bounds.bottom())
             return CLR_INVALID;
-        const QRgb* row = reinterpret_cast<const QRgb*>(image->constScanLine(int(p.y)));
-        return GdiFromRgb(row[p.x]);
+        const QRgb* row = reinterpret_cast<const QRgb*>(image->constScanLine(int(Dot(p.y))));
+        return GdiFromRgb(row[Dot(p.x)]);
     }
 
     BOOL TextOut(GdiDC& dc, INT16 x, INT16 y, const char* text, INT16 count, const TextOptions& options) override
@@ -469,16 +484,16 @@ public:
         line.colour = ink;
         if (lf.lfUnderline) {
             long long uy = baseline + rf.underlinePos;
-            FillRop2(left, uy, left + run.width, uy + rf.lineThickness, line, R2_COPYPEN, &bounds);
+            TextLine(left, uy, left + run.width, rf.lineThickness, line, bounds);
         }
         if (lf.lfStrikeOut) {
             long long sy = baseline - rf.strikeOutPos;
-            FillRop2(left, sy, left + run.width, sy + rf.lineThickness, line, R2_COPYPEN, &bounds);
+            TextLine(left, sy, left + run.width, rf.lineThickness, line, bounds);
         }
         if (options.underlineIndex >= 0 && options.underlineIndex < count) {
             long long uy = baseline + std::max(1, rf.underlinePos);
             int i = options.underlineIndex;
-            FillRop2(left + run.offsets[i], uy, left + run.offsets[i + 1], uy + 1, line, R2_COPYPEN, &bounds);
+            TextLine(left + run.offsets[i], uy, left + run.offsets[i + 1], 1, line, bounds);
         }
         return TRUE;
     }
@@ -500,8 +515,19 @@ private:
     QPoint origin;
     QRect clip;
     bool mono = false;
+    double ratio = 1;         // dots per pixel of the image
+    bool scaled = false;
+    int lineDots = 1;         // how wide a one-pixel line is
 
-    QRect Bounds() const { return clip.intersected(image->rect()); }
+    QRect Bounds() const { return clip.intersected(GdiLogicalRect(*image)); }
+
+    // The first dot of a pixel, and the dots of a run of pixels [l, r).
+    long long Dot(long long v) const { return scaled ? (long long)std::floor(double(v) * ratio + 1e-9) : v; }
+    // The pixel a dot belongs to.
+    long long PixelOfDot(long long d) const { return scaled ? PixelOf(d, ratio) : d; }
+    static long long DotOf(long long pixel, double r) { return (long long)std::floor(double(pixel) * r + 1e-9); }
+    // The pixel whose dots [DotOf(x), DotOf(x + 1)) hold dot d: the last x with DotOf(x) <= d.
+    static long long PixelOf(long long d, double r) { return (long long)std::ceil((double(d) + 1) / r - 1e-9) - 1; }
 
     DevPoint Dev(const GdiDC& dc, long long x, long long y) const
     {
@@ -580,6 +606,27 @@ private:
         bool plain = !brush.hatched && rop2 == R2_COPYPEN;
         if (T >= B || L >= R)
             return;
+        FillDots(Dot(L), Dot(T), Dot(R), Dot(B), brush, rop2, plain);
+    }
+
+    // An underline or strike-out of `thickness` rows from y: a one-row line is as wide as
+    // every other one-pixel line.
+    void TextLine(long long l, long long y, long long r, int thickness, const BrushInk& ink, const QRect& within)
+    {
+        if (!scaled || thickness != 1) {
+            FillRop2(l, y, r, y + thickness, ink, R2_COPYPEN, &within);
+            return;
+        }
+        QRect bounds = within & Bounds();
+        long long L = std::max<long long>(l, bounds.left()), R = std::min<long long>(r, bounds.right() + 1);
+        if (L >= R || y < bounds.top() || y > bounds.bottom())
+            return;
+        FillDots(Dot(L), Dot(y), Dot(R), Dot(y) + lineDots, ink, R2_COPYPEN, true);
+    }
+
+    // Fills the dots [L, R) x [T, B) (already clipped); a hatch follows the program's pixels.
+    void FillDots(long long L, long long T, long long R, long long B, const BrushInk& brush, int rop2, bool plain)
+    {
         const Rows rows = AllRows();
         for (long long y = T; y < B; ++y) {
             QRgb* row = rows[y];
@@ -590,7 +637,7 @@ private:
             }
             for (long long x = L; x < R; ++x) {
                 QRgb ink;
-                if (!BrushAt(brush, x, y, &ink))
+                if (!BrushAt(brush, PixelOfDot(x), PixelOfDot(y), &ink))
                     continue;
                 row[x] = rop2 == R2_COPYPEN ? ink : Rop2(rop2, ink, row[x]);
             }
@@ -630,6 +677,18 @@ private:
             return;
         const Rows rows = AllRows();
         auto put = [&](long long x, long long y, QRgb colour) {
+            if (scaled) {
+                // Along the line the pixel's whole block, across it the line's width.
+                const long long x0 = Dot(x), y0 = Dot(y);
+                const long long x1 = xMajor ? Dot(x + 1) : x0 + lineDots;
+                const long long y1 = xMajor ? y0 + lineDots : Dot(y + 1);
+                for (long long dy = y0; dy < y1; ++dy)
+                    for (long long dx = x0; dx < x1; ++dx) {
+                        QRgb& px = rows[dy][dx];
+                        px = rop2 == R2_COPYPEN ? colour : Rop2(rop2, colour, px);
+                    }
+                return;
+            }
             QRgb& px = rows[y][x];
             px = rop2 == R2_COPYPEN ? colour : Rop2(rop2, colour, px);
         };
@@ -640,12 +699,15 @@ private:
             long long x0 = a.x + sx * iMin, x1 = a.x + sx * iMax;
             if (x0 > x1)
                 std::swap(x0, x1);
-            QRgb* row = rows[a.y];
-            if (rop2 == R2_COPYPEN)
-                std::fill(row + x0, row + x1 + 1, pen.colour);
-            else
-                for (long long x = x0; x <= x1; ++x)
-                    row[x] = Rop2(rop2, pen.colour, row[x]);
+            const long long dotX0 = Dot(x0), dotX1 = Dot(x1 + 1), dotY = Dot(a.y);
+            for (long long y = dotY; y < dotY + (scaled ? lineDots : 1); ++y) {
+                QRgb* row = rows[y];
+                if (rop2 == R2_COPYPEN)
+                    std::fill(row + dotX0, row + dotX1, pen.colour);
+                else
+                    for (long long x = dotX0; x < dotX1; ++x)
+                        row[x] = Rop2(rop2, pen.colour, row[x]);
+            }
             return;
         }
         for (long long i = iMin; i <= iMax; ++i) {
@@ -658,6 +720,87 @@ private:
                 put(x, y, pen.colour);
             else if (opaqueGaps)
                 put(x, y, bk);
+        }
+    }
+
+    // Blit between images of any ratios: each destination dot takes the source dot under its
+    // centre, both measured in the program's pixels (nearest neighbour: classic bitmaps and
+    // icons grow by whole dots, without blur).
+    void BlitScaled(GdiDC& dc, DevPoint d0, long long dw, long long dh, long long L, long long T, long long R,
+                    long long B, GdiDC* src, long long xs, long long ys, long long ws, long long hs, unsigned code)
+    {
+        QImage source;
+        double srcRatio = 1;
+        DevPoint s0{0, 0};
+        long long sw = 0, sh = 0;
+        bool srcMono = false;
+        QRgb srcBk = 0;
+        if (src) {
+            source = *src->device->Surface();
+            srcRatio = source.devicePixelRatio();
+            QPoint so = src->device->Origin();
+            DevPoint a = GdiToDevice(src->state, xs, ys), b = GdiToDevice(src->state, xs + ws, ys + hs);
+            s0 = {a.x + so.x(), a.y + so.y()};
+            sw = b.x - a.x;
+            sh = b.y - a.y;
+            if (sw == 0 || sh == 0)
+                return;
+            srcMono = src->device->Monochrome();
+            srcBk = GdiToRgb(src->state.bkColour);
+        }
+        BrushInk brush = BrushOf(dc);
+        bool usesPattern = UsesPattern(code);
+        QRgb text = Ink(dc.state.textColour), back = Ink(dc.state.bkColour);
+        long long DL = Dot(L), DR = Dot(R), DT = Dot(T), DB = Dot(B);
+        // One pixel thick, a blit is a line (the edges of FrameRect, a separator): as wide as
+        // every other one-pixel line.
+        if (std::llabs(dw) == 1)
+            DR = std::min(DR, DL + lineDots);
+        if (std::llabs(dh) == 1)
+            DB = std::min(DB, DT + lineDots);
+        if (!src && BlitWithoutSource(DL, DT, DR, DB, brush, usesPattern, code))
+            return;
+        // The dot's place in its pixel carries over to the source pixel, so equal ratios copy
+        // dot for dot and a plain pixel source fills the whole block.
+        auto sourceDot = [&](long long dot, long long origin, long long extent, long long start, long long sext) {
+            const long long px = PixelOf(dot, ratio), b0 = DotOf(px, ratio), b1 = DotOf(px + 1, ratio);
+            const double u = double(px) + (double(dot - b0) + 0.5) / double(std::max(1LL, b1 - b0));
+            const double at = double(start) + (u - double(origin)) * double(sext) / double(extent);
+            const long long sp = (long long)std::floor(at), first = DotOf(sp, srcRatio), next = DotOf(sp + 1, srcRatio);
+            return first + std::clamp((long long)std::floor((at - double(sp)) * double(next - first)), 0LL,
+                                      std::max(0LL, next - first - 1));
+        };
+        std::vector<long long> sxs;
+        if (src) {
+            sxs.resize(size_t(DR - DL));
+            for (long long px = DL; px < DR; ++px)
+                sxs[size_t(px - DL)] = sourceDot(px, d0.x, dw, s0.x, sw);
+        }
+        for (long long py = DT; py < DB; ++py) {
+            const QRgb* srow = nullptr;
+            if (src) {
+                long long sy = sourceDot(py, d0.y, dh, s0.y, sh);
+                if (sy < 0 || sy >= source.height())
+                    continue;
+                srow = reinterpret_cast<const QRgb*>(source.constScanLine(int(sy)));
+            }
+            QRgb* row = Row(int(py));
+            for (long long px = DL; px < DR; ++px) {
+                QRgb s = 0, p = 0;
+                if (src) {
+                    long long sx = sxs[size_t(px - DL)];
+                    if (sx < 0 || sx >= source.width())
+                        continue;
+                    s = srow[sx] & 0x00FFFFFFu;
+                    if (srcMono && !mono)
+                        s = (s == 0x00FFFFFFu) ? back : text;
+                    else if (mono && !srcMono)
+                        s = (s == (srcBk & 0x00FFFFFFu)) ? 0xFFFFFFFFu : 0xFF000000u;
+                }
+                if (usesPattern && !BrushAt(brush, PixelOfDot(px), PixelOfDot(py), &p))
+                    continue;
+                row[px] = Rop3(code, p & 0x00FFFFFFu, s & 0x00FFFFFFu, row[px] & 0x00FFFFFFu);
+            }
         }
     }
 
@@ -742,6 +885,10 @@ private:
         long long B = std::min<long long>(std::max(d0.y, d1.y), bounds.bottom() + 1);
         if (L >= R || T >= B)
             return;
+        if (scaled || (src && src->device->Surface()->devicePixelRatio() != 1.0)) {
+            BlitScaled(dc, d0, dw, dh, L, T, R, B, src, xs, ys, ws, hs, code);
+            return;
+        }
 
         QImage source;        // a shallow copy: drawing onto the same image detaches it
         DevPoint s0{0, 0};

@@ -1,6 +1,7 @@
 // Command-line options, the display platform, and the end of the desktop session.
 #include "win16/qt/options.h"
 #include "win16/internal.h"
+#include "win16/user/user_internal.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -23,7 +24,7 @@ namespace {
 const char kUsage[] =
     "Usage: pelm [--seed N] [DOCUMENT.PEL]\n"
     "       pelm --print [--seed N]\n"
-    "       pelm --snapshot OUT.png [--seed N] [DOCUMENT.PEL]\n"
+    "       pelm --snapshot OUT.png [--scale R] [--seed N] [DOCUMENT.PEL]\n"
     "       pelm --help | --version\n"
     "\n"
     "Shows one quotation at a time in a small framed window, picked at random from the\n"
@@ -33,6 +34,8 @@ const char kUsage[] =
     "Options:\n"
     "  --print            print one random quotation as UTF-8 text and exit (no display needed)\n"
     "  --snapshot OUT.png draw the quote window into a PNG file and exit (no display needed)\n"
+    "  --scale R          draw at R dots per pixel (1 to 4, e.g. 1.5 or 2), as on a\n"
+    "                     high-resolution screen; the snapshot is R times as large\n"
     "  --seed N           start the random choice from N (0 to 4294967295) instead of the clock\n"
     "  --help             print this help and exit\n"
     "  --version          print the version and exit\n"
@@ -145,6 +148,16 @@ bool IsSeed(const char* text)
     return strtoull(text, nullptr, 10) <= 0xFFFFFFFFull;
 }
 
+// Dots per pixel: a plain decimal number from 1 to 4 ("1.5").
+double ScaleOf(const char* text)
+{
+    char* end = nullptr;
+    if (!*text || strlen(text) > 8 || strspn(text, "0123456789.") != strlen(text))
+        return 0;
+    const double value = strtod(text, &end);
+    return end && !*end && value >= 1 && value <= 4 ? value : 0;
+}
+
 // The program's command line is split at white space, so a file name with a blank in it would
 // reach it as two arguments; it keeps names of up to 255 bytes, and a cut one names another file.
 bool IsPlainPath(const char* text)
@@ -184,6 +197,16 @@ int Win16ProgramOptions(int argc, char** argv)
                 fprintf(stderr, "pelm: --seed needs a number from 0 to 4294967295\n");
                 return 2;
             }
+            i++;
+            continue;
+        }
+        if (strcmp(arg, "--scale") == 0) {
+            const double ratio = i + 1 < argc ? ScaleOf(argv[i + 1]) : 0;
+            if (ratio == 0) {
+                fprintf(stderr, "pelm: --scale needs a number from 1 to 4, such as 1.5 or 2\n");
+                return 2;
+            }
+            Win16SetSurfaceRatio(ratio);
             i++;
             continue;
         }

@@ -1,5 +1,6 @@
 // What a run from the command line hands back instead of a window: text and pictures.
 #include "win16/internal.h"
+#include "win16/gdi/gdi_internal.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -16,9 +17,11 @@ BOOL Win16PrintText(LPCSTR text)
     return written == static_cast<size_t>(utf8.size()) && std::fflush(stdout) == 0;
 }
 
+// Every dot of the bitmap: a snapshot drawn at --scale 2 is twice as large as the window.
 BOOL Win16SaveBitmapPng(HBITMAP hbm, LPCSTR path)
 {
-    const QImage image = Win16BitmapToImage(hbm);
+    QImage image = GdiBitmapDots(hbm);
+    image.setDevicePixelRatio(1);
     if (image.isNull() || !path || !*path)
         return FALSE;
     QByteArray png;

@@ -9,12 +9,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 namespace {
 
 bool applying = false;   // the layer itself is moving a Qt window
+double fixedRatio = 0;   // dots per pixel fixed by the command line or a test (0: the screen's)
 constexpr int kDeactivateDelay = 150;   // ms a loss of the keyboard must last to count
 
 struct KEYMAP {
@@ -286,10 +288,18 @@ void Win16Window::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     WND* w = WndFromHandle(hwnd_);
-    if (w && w->surface)
-        p.drawImage(0, 0, *w->surface);
-    else
+    if (w && w->surface) {
+        // Moved to a screen of another resolution: what there is now is shown scaled while
+        // the whole window is drawn again at the new one.
+        if (w->surface->devicePixelRatio() != QtSurfaceRatio(w) && w->dcs.empty()) {
+            PaintEnsureSurface(w);
+            PaintInvalidate(w, QRegion(0, 0, 0x7fff, 0x7fff), true, true);
+            w->ncDirty = true;
+        }
+        p.drawImage(QRectF(0, 0, width(), height()), *w->surface);
+    } else {
         p.fillRect(rect(), QColor(192, 192, 192));
+    }
 }
 
 void Win16Window::mousePressEvent(QMouseEvent* e)
@@ -425,6 +435,29 @@ bool QtRealMode()
 bool QtApplyingGeometry()
 {
     return applying;
+}
+
+qreal QtSurfaceRatio(const WND* top)
+{
+    if (fixedRatio > 0)
+        return fixedRatio;
+    if (!QtRealMode())
+        return 1;
+    Win16Window* widget = WidgetOf(const_cast<WND*>(top));
+    if (widget && widget->windowHandle())
+        return widget->windowHandle()->devicePixelRatio();
+    // Not yet on the screen: the ratio of the monitor it will open on.
+    const QRect r(top->rcWindow.left, top->rcWindow.top, top->rcWindow.right - top->rcWindow.left,
+                  top->rcWindow.bottom - top->rcWindow.top);
+    QScreen* screen = QGuiApplication::screenAt(r.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1;
+}
+
+void Win16SetSurfaceRatio(double ratio)
+{
+    fixedRatio = ratio > 0 ? ratio : 0;
 }
 
 void QtCreateWidget(WND* w)

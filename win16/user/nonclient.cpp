@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 const QColor kFrameGrey(192, 192, 192);
@@ -33,6 +35,61 @@ QSize WindowSize(const WND* w)
 {
     return QSize(w->rcWindow.right - w->rcWindow.left, w->rcWindow.bottom - w->rcWindow.top);
 }
+
+// Draws the frame in window coordinates on the backing image, whatever its dots per pixel:
+// an area covers its pixels' dots, a one-pixel line is floor(ratio) dots across wherever it
+// lies (as the GDI draws them), so the frame is crisp at 1.5 and 2 alike. Text and the menu
+// bar go through the painter in window coordinates, drawn by Qt at the image's resolution.
+class FramePainter {
+public:
+    FramePainter(QImage* image, QPoint origin, const QRect& clip)
+        : painter_(image), origin_(origin), ratio_(image->devicePixelRatio()),
+          across_(std::max(1, int(std::floor(ratio_ + 1e-9))))
+    {
+        painter_.setClipRect(clip);
+        painter_.setWorldTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_));
+    }
+    void Fill(const QRect& r, const QColor& colour)
+    {
+        FillDots(DotX(r.left()), DotY(r.top()), DotX(r.right() + 1), DotY(r.bottom() + 1), colour);
+    }
+    void HLine(int x1, int x2, int y, const QColor& colour)   // x1..x2 inclusive
+    {
+        FillDots(DotX(std::min(x1, x2)), DotY(y), DotX(std::max(x1, x2) + 1), DotY(y) + across_, colour);
+    }
+    void VLine(int x, int y1, int y2, const QColor& colour)
+    {
+        FillDots(DotX(x), DotY(std::min(y1, y2)), DotX(x) + across_, DotY(std::max(y1, y2) + 1), colour);
+    }
+    // A one-pixel outline on the outermost pixels of r.
+    void Box(const QRect& r, const QColor& colour)
+    {
+        HLine(r.left(), r.right(), r.top(), colour);
+        HLine(r.left(), r.right(), r.bottom(), colour);
+        VLine(r.left(), r.top(), r.bottom(), colour);
+        VLine(r.right(), r.top(), r.bottom(), colour);
+    }
+    // The painter in window coordinates.
+    QPainter& Logical()
+    {
+        painter_.setWorldTransform(QTransform::fromTranslate(origin_.x(), origin_.y()));
+        return painter_;
+    }
+
+private:
+    int DotX(int x) const { return int(std::floor((origin_.x() + x) * ratio_ + 1e-9)); }
+    int DotY(int y) const { return int(std::floor((origin_.y() + y) * ratio_ + 1e-9)); }
+    void FillDots(int l, int t, int r, int b, const QColor& colour)
+    {
+        painter_.setWorldTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_));
+        if (r > l && b > t)
+            painter_.fillRect(QRect(l, t, r - l, b - t), colour);
+    }
+    QPainter painter_;
+    QPoint origin_;
+    qreal ratio_;
+    int across_;
+};
 
 // The caption bar (without the line below it) and its boxes, in window coordinates.
 struct CaptionLayout {
@@ -66,60 +123,52 @@ CaptionLayout LayOutCaption(const WND* w)
     return c;
 }
 
-void DrawButtonFace(QPainter& p, const QRect& r)
+void DrawButtonFace(FramePainter& p, const QRect& r)
 {
-    p.fillRect(r, kFrameGrey);
-    p.setPen(Qt::white);
-    p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-    p.setPen(kShadow);
-    p.drawLine(r.left() + 1, r.bottom(), r.right(), r.bottom());
-    p.drawLine(r.right(), r.top() + 1, r.right(), r.bottom());
-    p.setPen(Qt::black);
-    p.drawLine(r.left() - 1, r.top(), r.left() - 1, r.bottom());   // the separating line
+    p.Fill(r, kFrameGrey);
+    p.HLine(r.left(), r.right() - 1, r.top(), Qt::white);
+    p.VLine(r.left(), r.top(), r.bottom() - 1, Qt::white);
+    p.HLine(r.left() + 1, r.right(), r.bottom(), kShadow);
+    p.VLine(r.right(), r.top() + 1, r.bottom(), kShadow);
+    p.VLine(r.left() - 1, r.top(), r.bottom(), Qt::black);   // the separating line
 }
 
-void DrawTriangle(QPainter& p, const QRect& r, bool up, int dy)
+void DrawTriangle(FramePainter& p, const QRect& r, bool up, int dy)
 {
     int cx = r.center().x(), cy = r.center().y() + dy;
     for (int i = 0; i < 4; i++) {
         int y = up ? cy - 2 + i : cy + 1 - i;
-        p.drawLine(cx - i, y, cx + i, y);
+        p.Fill(QRect(QPoint(cx - i, y), QPoint(cx + i, y)), Qt::black);
     }
 }
 
-void DrawCaption(QPainter& p, WND* w, const CaptionLayout& c)
+void DrawCaption(FramePainter& fp, WND* w, const CaptionLayout& c)
 {
     bool active = w->activeCaption;
-    p.fillRect(c.bar, active ? kActiveCaption : kInactiveCaption);
-    p.setPen(Qt::black);
-    p.drawLine(c.bar.left(), c.bar.bottom() + 1, c.bar.right(), c.bar.bottom() + 1);
+    fp.Fill(c.bar, active ? kActiveCaption : kInactiveCaption);
+    fp.HLine(c.bar.left(), c.bar.right(), c.bar.bottom() + 1, Qt::black);
     if (!c.sysBox.isEmpty()) {
-        p.fillRect(c.sysBox, kFrameGrey);
-        p.setPen(Qt::black);
-        p.drawLine(c.sysBox.right(), c.sysBox.top(), c.sysBox.right(), c.sysBox.bottom());
+        fp.Fill(c.sysBox, kFrameGrey);
+        fp.VLine(c.sysBox.right(), c.sysBox.top(), c.sysBox.bottom(), Qt::black);
         QRect bar(c.sysBox.left() + 3, c.sysBox.center().y() - 1, c.sysBox.width() - 7, 3);
-        p.fillRect(bar.translated(1, 1), kShadow);
-        p.fillRect(bar, Qt::white);
-        p.setPen(Qt::black);
-        p.drawRect(bar.adjusted(0, 0, -1, -1));
+        fp.Fill(bar.translated(1, 1), kShadow);
+        fp.Fill(bar, Qt::white);
+        fp.Box(bar, Qt::black);
     }
-    p.setPen(Qt::black);
     if (!c.minBox.isEmpty()) {
-        DrawButtonFace(p, c.minBox);
-        p.setPen(Qt::black);
-        DrawTriangle(p, c.minBox, false, 0);
+        DrawButtonFace(fp, c.minBox);
+        DrawTriangle(fp, c.minBox, false, 0);
     }
     if (!c.maxBox.isEmpty()) {
-        DrawButtonFace(p, c.maxBox);
-        p.setPen(Qt::black);
+        DrawButtonFace(fp, c.maxBox);
         if (w->style & WS_MAXIMIZE) {
-            DrawTriangle(p, c.maxBox, true, -3);
-            DrawTriangle(p, c.maxBox, false, 3);
+            DrawTriangle(fp, c.maxBox, true, -3);
+            DrawTriangle(fp, c.maxBox, false, 3);
         } else {
-            DrawTriangle(p, c.maxBox, true, 0);
+            DrawTriangle(fp, c.maxBox, true, 0);
         }
     }
+    QPainter& p = fp.Logical();
     QFont font = GdiSystemFont();
     p.setFont(font);
     p.setPen(Qt::white);
@@ -128,36 +177,33 @@ void DrawCaption(QPainter& p, WND* w, const CaptionLayout& c)
     p.drawText(c.text, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
 
-void DrawFrame(QPainter& p, WND* w)
+void DrawFrame(FramePainter& p, WND* w)
 {
     QSize s = WindowSize(w);
     QRect all(0, 0, s.width(), s.height());
     INT16 f = FrameThickness(w->style, w->exStyle);
     if (f <= 0)
         return;
-    p.setPen(Qt::black);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(all.adjusted(0, 0, -1, -1));
+    p.Box(all, Qt::black);
     if (f == 1)
         return;
     QColor band = (w->style & WS_THICKFRAME) ? kFrameGrey : (w->activeCaption ? kActiveCaption : kInactiveCaption);
     QRect inner = all.adjusted(f, f, -f, -f);
     QRegion ring = QRegion(all.adjusted(1, 1, -1, -1)) - QRegion(inner);
     for (const QRect& r : ring)
-        p.fillRect(r, band);
-    p.setPen(Qt::black);
-    p.drawRect(inner.adjusted(-1, -1, 0, 0));
+        p.Fill(r, band);
+    p.Box(inner.adjusted(-1, -1, 1, 1), Qt::black);
     if (w->style & WS_THICKFRAME) {
         // The notches that mark the corners where sizing goes both ways.
         int c = GetSystemMetrics(SM_CYCAPTION) + f;
-        p.drawLine(c, 0, c, f - 1);
-        p.drawLine(s.width() - 1 - c, 0, s.width() - 1 - c, f - 1);
-        p.drawLine(c, s.height() - f, c, s.height() - 1);
-        p.drawLine(s.width() - 1 - c, s.height() - f, s.width() - 1 - c, s.height() - 1);
-        p.drawLine(0, c, f - 1, c);
-        p.drawLine(s.width() - f, c, s.width() - 1, c);
-        p.drawLine(0, s.height() - 1 - c, f - 1, s.height() - 1 - c);
-        p.drawLine(s.width() - f, s.height() - 1 - c, s.width() - 1, s.height() - 1 - c);
+        p.VLine(c, 0, f - 1, Qt::black);
+        p.VLine(s.width() - 1 - c, 0, f - 1, Qt::black);
+        p.VLine(c, s.height() - f, s.height() - 1, Qt::black);
+        p.VLine(s.width() - 1 - c, s.height() - f, s.height() - 1, Qt::black);
+        p.HLine(0, f - 1, c, Qt::black);
+        p.HLine(s.width() - f, s.width() - 1, c, Qt::black);
+        p.HLine(0, f - 1, s.height() - 1 - c, Qt::black);
+        p.HLine(s.width() - f, s.width() - 1, s.height() - 1 - c, Qt::black);
     }
 }
 
@@ -295,19 +341,17 @@ void NcPaint(WND* w)
         return;
     HWND h = w->hwnd;
     {
-        QPainter p(img);
-        p.setClipRect(WndVisibleSurfaceRect(w, false));
-        p.translate(WndWindowSurfaceOrigin(w));
-        DrawFrame(p, w);
+        FramePainter fp(img, WndWindowSurfaceOrigin(w), WndVisibleSurfaceRect(w, false));
+        DrawFrame(fp, w);
         CaptionLayout c = LayOutCaption(w);
         if (!c.bar.isEmpty())
-            DrawCaption(p, w, c);
+            DrawCaption(fp, w, c);
         if (WndHasMenuBar(w)) {
             RECT mr = Win16MenuBarRect(h);
             QRect bar(mr.left, mr.top, mr.right - mr.left, mr.bottom - mr.top);
-            p.fillRect(bar, Qt::white);
-            p.setPen(Qt::black);
-            p.drawLine(bar.left(), bar.bottom() + 1, bar.right(), bar.bottom() + 1);
+            fp.Fill(bar, Qt::white);
+            fp.HLine(bar.left(), bar.right(), bar.bottom() + 1, Qt::black);
+            QPainter& p = fp.Logical();
             p.save();
             MenuBarPaint(h, w->menu, p, bar);
             p.restore();

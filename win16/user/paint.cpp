@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include <map>
 
 namespace {
@@ -24,6 +26,20 @@ struct KEPT {
 };
 std::map<HDC, KEPT> keptOutside;
 QImage scratch;                   // GetDC(0): measuring only
+
+// The backing image in the program's pixels, and a rectangle of them in the image's dots.
+QRect SurfaceRect(const WND* top)
+{
+    const qreal ratio = top->surface->devicePixelRatio();
+    return QRect(0, 0, int(top->surface->width() / ratio + 0.5), int(top->surface->height() / ratio + 0.5));
+}
+
+QRect DotsOf(const QImage& image, const QRect& r)
+{
+    const qreal ratio = image.devicePixelRatio();
+    auto dot = [ratio](int v) { return int(std::floor(v * ratio + 1e-9)); };
+    return QRect(QPoint(dot(r.left()), dot(r.top())), QPoint(dot(r.right() + 1) - 1, dot(r.bottom() + 1) - 1));
+}
 
 QRect ClientBounds(const WND* w)
 {
@@ -135,9 +151,13 @@ void PaintEnsureSurface(WND* w)
     top->surfaceStale = false;
     QSize size(std::max(1, top->rcWindow.right - top->rcWindow.left),
                std::max(1, top->rcWindow.bottom - top->rcWindow.top));
-    if (top->surface && top->surface->size() == size)
+    // On a high-resolution screen the image has several dots for each of the program's pixels.
+    const qreal ratio = QtSurfaceRatio(top);
+    const QSize dots(int(std::ceil(size.width() * ratio - 1e-9)), int(std::ceil(size.height() * ratio - 1e-9)));
+    if (top->surface && top->surface->size() == dots && top->surface->devicePixelRatio() == ratio)
         return;
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(dots, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(QColor(192, 192, 192));
     if (top->surface) {
         QPainter p(&image);
@@ -254,10 +274,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     if (hdc && region.rectCount() > 1) {
         WND* top = TopOf(w);
         const QPoint origin = WndClientSurfaceOrigin(w);
-        const QRect box = bounds.translated(origin) & top->surface->rect();
+        const QRect box = bounds.translated(origin) & SurfaceRect(top);
         const QRegion outside = QRegion(box) - region.translated(origin);
         if (!outside.isEmpty())
-            keptOutside[hdc] = KEPT{top->surface.get(), box, outside, top->surface->copy(box)};
+            keptOutside[hdc] = KEPT{top->surface.get(), box, outside, top->surface->copy(DotsOf(*top->surface, box))};
     }
     if (!bounds.isEmpty())
         ps->rcPaint = RECT{(INT16)bounds.left(), (INT16)bounds.top(), (INT16)(bounds.right() + 1),
@@ -276,7 +296,7 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
         // Only while the window's image is still the one painted into.
         WND* w = WndFromHandle(hwnd);
         WND* top = w ? TopOf(w) : nullptr;
-        if (top && top->surface.get() == kept->second.surface && top->surface->rect().contains(kept->second.box)) {
+        if (top && top->surface.get() == kept->second.surface && SurfaceRect(top).contains(kept->second.box)) {
             QPainter p(top->surface.get());
             p.setClipRegion(kept->second.outside);
             p.drawImage(kept->second.box.topLeft(), kept->second.pixels);

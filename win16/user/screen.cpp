@@ -256,8 +256,14 @@ void Win16TestSetWorkArea(const RECT& area)
     testMonitors.front().work = ToQRect(area);
 }
 
+void Win16TestSetSurfaceRatio(double ratio)
+{
+    Win16SetSurfaceRatio(ratio);
+}
+
 void ScreenResetForTests()
 {
     testMonitors.clear();
+    Win16SetSurfaceRatio(0);
     ScreenRect();
 }

@@ -245,3 +245,7 @@ void QtSetCursorShape(WND* top, int shape);
 void QtSetTitle(WND* w);
 void QtFlush(WND* top);                       // the Qt window shows the backing image again
 bool QtApplyingGeometry();                    // true while the layer itself moves a Qt window
+// Dots per pixel of a top-level window's backing image: the device pixel ratio of its screen
+// (1 in tests unless they fix another).
+qreal QtSurfaceRatio(const WND* top);
+void Win16SetSurfaceRatio(double ratio);      // fixes it for every window (--scale; 0: the screen's)
