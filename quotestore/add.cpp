@@ -118,7 +118,7 @@ BOOL AppendQuote(LPCSTR quote, LPCSTR byline)
     // Held against other running copies, so that their lines and this one all find room.
     const HFILE file = OpenQuoteFileForChange();
     if (file == HFILE_ERROR) {
-        ShowMessageAsQuote(IDS_ADDNOTFOUND, quoteStorePath);
+        ShowOpenFailureAsQuote(IDS_ADDNOTFOUND);
         EndFileWork(previous);
         return FALSE;
     }
@@ -134,8 +134,13 @@ BOOL AppendQuote(LPCSTR quote, LPCSTR byline)
         lineStart += breakLength;
     }
     written = written && _llseek(file, lineStart, 0) == lineStart && _lwrite(file, line, length) == UINT(length);
-    if (!written && end >= 0)
-        CutBackTo(file, end);
+    // On the disk before it is shown as added.
+    written = written && _lcommit(file) == 0;
+    if (!written) {
+        NoteFileError();
+        if (end >= 0)
+            CutBackTo(file, end);
+    }
     _lclose(file);
     EndFileWork(previous);
     if (!written) {
@@ -317,7 +322,7 @@ void MergeAdditionFile()
         }
         const HFILE quotes = OpenQuoteFileForChange();
         if (quotes == HFILE_ERROR) {
-            QuoteStoreBox(MB_ICONHAND, IDS_ADDNOTFOUND, quoteStorePath, 0, 0);
+            ShowOpenFailureBox(IDS_ADDNOTFOUND);
             _lclose(additions);
             return;
         }

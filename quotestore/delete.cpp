@@ -38,7 +38,7 @@ INT16 SquishFile(LONG lineStart, LPCSTR lineText)
 {
     const HFILE quotes = OpenQuoteFileForChange();
     if (quotes == HFILE_ERROR) {
-        ShowMessageAsQuote(IDS_NOTFOUND, quoteStorePath);
+        ShowOpenFailureAsQuote(IDS_NOTFOUND);
         return SQUISH_REPORTED;
     }
     LONG lineBytes = 0;
@@ -163,7 +163,7 @@ void MarkLineAsComment(LONG lineStart, LPCSTR lineText)
     const HCURSOR previous = BeginFileWork();
     const HFILE file = OpenQuoteFileForChange();
     if (file == HFILE_ERROR) {
-        ShowMessageAsQuote(IDS_NOTFOUND, quoteStorePath);
+        ShowOpenFailureAsQuote(IDS_NOTFOUND);
         EndFileWork(previous);
         FitToNewQuote();
         return;
@@ -176,9 +176,15 @@ void MarkLineAsComment(LONG lineStart, LPCSTR lineText)
         QuoteStoreBox(MB_ICONHAND, idNotOnShow, 0, 0, 0);
         return;
     }
-    const BOOL written = _llseek(file, lineStart, 0) == lineStart && _lwrite(file, "//", 2) == 2;
-    if (!written && _llseek(file, lineStart, 0) == lineStart)
-        _lwrite(file, lineText, 2);   // a half-written mark is taken back
+    BOOL written = _llseek(file, lineStart, 0) == lineStart && _lwrite(file, "//", 2) == 2 && _lcommit(file) == 0;
+    if (!written && _llseek(file, lineStart, 0) == lineStart) {
+        // A mark not known to be on the disk is taken back. One that cannot be taken back
+        // stays, and then the line is deleted all the same.
+        NoteFileError();
+        _lwrite(file, lineText, 2);
+        char now[2] = {0, 0};
+        written = _llseek(file, lineStart, 0) == lineStart && _lread(file, now, 2) == 2 && now[0] == '/' && now[1] == '/';
+    }
     _lclose(file);
     EndFileWork(previous);
     if (!written) {
@@ -252,7 +258,7 @@ void ConfirmDeleteQuote()
     // Only the quote file line on show is deleted: ask only when it is still there.
     const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
     if (file == HFILE_ERROR) {
-        ShowMessageAsQuote(IDS_NOTFOUND, quoteStorePath);
+        ShowOpenFailureAsQuote(IDS_NOTFOUND);
         FitToNewQuote();
         return;
     }

@@ -4,9 +4,11 @@
 
 #include "rendering/rendering.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +26,34 @@ WORD fQuoteStorePathCut;
 
 char scratchQuoteText[QUOTE_TEXT_SIZE];
 
+// Why the last file call of the quote store failed: an errno value, or one of the reasons
+// below that the system has no number for.
+int quoteFileError;
+constexpr int kNotRegular = -1;     // a device, a pipe or a folder: not a file of quotations
+constexpr int kNotReadable = -2;    // this user may not read it
+constexpr int kNotWritable = -3;    // this user may not write to it
+
+struct FILEREASON {
+    int error;
+    const char* text;
+};
+const FILEREASON fileReasons[] = {
+    {ENOENT, "it does not exist"},
+    {ENOTDIR, "its folder does not exist"},
+    {kNotRegular, "it is not a regular file"},
+    {kNotReadable, "you may not read it"},
+    {kNotWritable, "you may not write to it"},
+    {EACCES, "you may not use it"},
+    {EPERM, "you may not use it"},
+    {EROFS, "the disk cannot be written"},
+    {ENOSPC, "the disk is full"},
+    {EDQUOT, "the disk is full"},
+    {EISDIR, "it is not a regular file"},
+    {ENAMETOOLONG, "the name is too long"},
+    {ELOOP, "its links go round in a circle"},
+    {EIO, "the disk could not be read or written"},
+};
+
 // The quote store's later messages, for a language's string table that does not carry them.
 struct BUILTINMESSAGE {
     UINT idString;
@@ -38,6 +68,7 @@ const BUILTINMESSAGE builtInMessages[] = {
     {IDS_ADDWRITE, "Quote file %s could not be written - quote not added!"},
     {IDS_MERGEWRITE, "Quotes from %s could not all be added to your copy of Pelm - the PELM.ADD file is kept."},
     {IDS_DELETEWRITE, "Quote file %s could not be written - quote not deleted!"},
+    {IDS_CANNOTUSE, "Quote file %s cannot be used: %s!"},
     {IDS_LINETOOLONG, "The quotation on show is only the start of a line longer than 1023 characters, so Pelm "
                       "cannot delete it.  Use Edit Quote File to shorten or delete that line."},
 };
@@ -244,6 +275,33 @@ BOOL ComposeQuoteStorePath(INT16 kind, char* path)
     return AppendPath(path, directory) && AppendPath(path, name);
 }
 
+// Only a regular file is a quote file: a pipe would hold the open for ever, a device reads as
+// empty and takes every line it is given. Checked before the open; FALSE, with the reason
+// noted, for anything else that exists.
+BOOL IsRegularOrMissing(LPCSTR path)
+{
+    struct stat st {};
+    if (stat(path, &st) != 0 || S_ISREG(st.st_mode))
+        return TRUE;
+    quoteFileError = kNotRegular;
+    return FALSE;
+}
+
+// After a failed open: why, as far as the file itself tells it.
+void NoteOpenFailure(LPCSTR path, UINT mode)
+{
+    NoteFileError();
+    struct stat st {};
+    if (stat(path, &st) != 0)
+        quoteFileError = errno;
+    else if (!S_ISREG(st.st_mode))
+        quoteFileError = kNotRegular;
+    else if (access(path, R_OK) != 0)
+        quoteFileError = kNotReadable;
+    else if ((mode & 3) != OF_READ && access(path, W_OK) != 0)
+        quoteFileError = kNotWritable;
+}
+
 HFILE OpenQuoteStoreFile(INT16 kind, UINT mode)
 {
     OFSTRUCT ofs;
@@ -251,18 +309,79 @@ HFILE OpenQuoteStoreFile(INT16 kind, UINT mode)
     fQuoteStorePathCut = !whole;
     if (kind == ADDITION_FILE)
         lstrcpy(additionFilePath, quoteStorePath);
-    if (!whole)
+    if (!whole) {
+        quoteFileError = ENAMETOOLONG;
         return HFILE_ERROR;
-    return OpenFile(quoteStorePath, &ofs, mode);
+    }
+    if (!IsRegularOrMissing(quoteStorePath))
+        return HFILE_ERROR;
+    const HFILE file = OpenFile(quoteStorePath, &ofs, mode);
+    if (file == HFILE_ERROR)
+        NoteOpenFailure(quoteStorePath, mode);
+    return file;
 }
 
 HFILE OpenQuoteFileForChange()
 {
     const BOOL whole = ComposeQuoteStorePath(QUOTE_FILE, quoteStorePath);
     fQuoteStorePathCut = !whole;
-    if (!whole)
+    if (!whole) {
+        quoteFileError = ENAMETOOLONG;
         return HFILE_ERROR;
-    return _lopenlocked(quoteStorePath, OF_READWRITE);
+    }
+    if (!IsRegularOrMissing(quoteStorePath))
+        return HFILE_ERROR;
+    const HFILE file = _lopenlocked(quoteStorePath, OF_READWRITE);
+    if (file == HFILE_ERROR)
+        NoteOpenFailure(quoteStorePath, OF_READWRITE);
+    return file;
+}
+
+void NoteFileError()
+{
+    quoteFileError = errno ? errno : EIO;
+}
+
+INT16 GetQuoteFileReason(LPSTR buffer, INT16 size)
+{
+    for (const FILEREASON& reason : fileReasons)
+        if (reason.error == quoteFileError) {
+            lstrcpyn(buffer, reason.text, size);
+            return INT16(lstrlen(buffer));
+        }
+    char text[64];
+    wsprintf(text, "the system refused it (error %d)", quoteFileError);
+    lstrcpyn(buffer, text, size);
+    return INT16(lstrlen(buffer));
+}
+
+// A file that is not there is "not found", as it always was; any other failure says why.
+static BOOL IsMissingFile()
+{
+    return quoteFileError == ENOENT || quoteFileError == ENOTDIR;
+}
+
+void ShowOpenFailureAsQuote(UINT idNotFound)
+{
+    if (IsMissingFile()) {
+        ShowMessageAsQuote(idNotFound, quoteStorePath);
+        return;
+    }
+    char format[256], reason[128];
+    LoadQuoteMessage(IDS_CANNOTUSE, format, sizeof format);
+    GetQuoteFileReason(reason, sizeof reason);
+    wsprintf(CurrentQuoteText(), format, static_cast<LPCSTR>(quoteStorePath), static_cast<LPCSTR>(reason));
+    shownLineOffset = -1;
+}
+
+void ShowOpenFailureBox(UINT idNotFound)
+{
+    char reason[128];
+    GetQuoteFileReason(reason, sizeof reason);
+    if (IsMissingFile())
+        QuoteStoreBox(MB_ICONHAND, idNotFound, quoteStorePath, 0, 0);
+    else
+        QuoteStoreBox(MB_ICONHAND, IDS_CANNOTUSE, quoteStorePath, reason, 0);
 }
 
 // The temporary file's name: the quote file's with its last character changed.
@@ -462,6 +581,7 @@ void ResetQuoteStoreState()
     additionFilePath[0] = 0;
     tempFilePath[0] = 0;
     fQuoteStorePathCut = 0;
+    quoteFileError = 0;
     shownLineOffset = -1;
     memset(scratchQuoteText, 0, sizeof scratchQuoteText);
     SeedQuoteRandom(0);

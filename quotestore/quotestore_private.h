@@ -39,6 +39,16 @@
 // the quote file): set by every pick, Find and Add, checked by Delete.
 extern LONG shownLineOffset;
 
+// Why the quote store's last file call failed, in the program's words for a message box.
+// NoteFileError keeps the reason of a call that has just failed.
+void NoteFileError();
+INT16 GetQuoteFileReason(LPSTR buffer, INT16 size);
+
+// An open of the quote file failed: the message says so with the file's name (idNotFound when
+// the file is not there, else why it cannot be used), in the quote text or in a box.
+void ShowOpenFailureAsQuote(UINT idNotFound);
+void ShowOpenFailureBox(UINT idNotFound);
+
 // The quote text of the quote window, or a scratch field when there is no quote window.
 char* CurrentQuoteText();
 

@@ -91,6 +91,9 @@
 #define IDS_ADDDONECAPTION 314
 #define IDS_NOMEMCOPY 382
 
+// Messages of the quote store, loaded with the language's base
+#define IDS_CANNOTUSE 430         // the quote file exists but cannot be opened: why
+
 // More fixed strings
 #define IDS_SAVEQUESTION 703
 #define IDS_DOCEXTENSION 704

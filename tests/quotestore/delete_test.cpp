@@ -233,7 +233,7 @@ TEST_F(DeleteTest, ReadOnlyQuoteFile)
         PickQuote();
         Win16TestAnswerMessageBox(IDYES);
         ConfirmDeleteQuote();
-        EXPECT_EQ(Text(), NotFoundText());
+        EXPECT_EQ(Text(), "Quote file " + QuoteFile() + " cannot be used: you may not write to it!");
         EXPECT_EQ(Quotes(), Lines(kLines));
         EXPECT_FALSE(TakeForcedTick());
     }
@@ -328,14 +328,18 @@ TEST_F(DeleteTest, FailedWritesNeverLoseTheQuotations)
                                                                    " could not be written - quote not deleted!");
                     EXPECT_TRUE(told) << where;
                 }
-                EXPECT_NE(nth == 0, now != expected) << where;   // only a failure keeps the old file
+                // Only a failure keeps the old file; but a mark whose flush failed on a full disk
+                // cannot be taken back, and then the line is deleted all the same.
+                if (squish || !fault.diskFull || nth < INT16(writes)) {
+                    EXPECT_NE(nth == 0, now != expected) << where;
+                }
                 EXPECT_FALSE(FileExists(TempFile())) << where;
                 EXPECT_EQ(Win16TestOpenFileCount(), 0);
                 EXPECT_TRUE(IsWindowEnabled(appState.hwndMain));
                 while (TakeForcedTick()) {
                 }
             }
-            EXPECT_GE(writes, squish ? 3u : 1u);
+            EXPECT_GE(writes, squish ? 3u : 2u);   // a mark is flushed too
         }
     }
 }
