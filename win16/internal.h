@@ -21,8 +21,8 @@ std::string Win16HostFileName(const char* name);
 std::string Win16ProgramFileName(const char* hostName);
 bool Win16IsUtf8(const char* text, size_t length);
 
-// Saves a whole file atomically (temporary file in the same folder, then rename) through the
-// write seam that tests can fail; false leaves the old file as it was (kernel/writeseam.cpp).
+// Win16SaveFile for a name that is the file system's already (no conversion): the whole file
+// replaced through the file service, false with the old content whole (kernel/replace.cpp).
 bool Win16WriteFileAtomic(const char* path, const char* data, size_t size);
 
 // A program file (a help file, say) by its name: beside the program, in the module's folder,

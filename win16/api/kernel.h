@@ -80,10 +80,40 @@ LONG _lcopy(HFILE from, HFILE to, LONG bytes);
 HFILE _lcommit(HFILE h);
 HFILE _lrename(LPCSTR from, LPCSTR to);
 HFILE _lopenlocked(LPCSTR path, INT16 readWrite);
-// Replaces a whole file at once: the new contents go to a file beside it, are flushed to
-// disk and renamed over the old one, so that a crash or a full disk leaves the old file or
-// the new one, never a cut one. FALSE, with the old file as it was, when that fails.
+// Only regular files are opened: OpenFile and _lopen refuse a FIFO, a device or a folder at
+// once (without waiting for a writer or a reader), with nErrCode 5.
+
+// A user's file replaced crash-safely. Begin resolves the name (symlinks followed: the target
+// is replaced and the link stays), refuses (HFILE_ERROR) a name that is not a regular file or
+// that this user may not write (no write permission, or no write bit set at all, even for the
+// superuser), and returns a handle on the new content, written with _lwrite/_lcopy like any
+// handle (reads work too). Commit flushes it, carries mode, owner, group and extended
+// attributes (ACLs) over, and puts it in place in one step (a rename over the target); where a
+// rename cannot serve (the folder cannot be written, the file has several hard links, its
+// owner or group cannot be kept) it writes in place after keeping a complete copy of the old
+// content, which it removes only after the new content is flushed; when the old content cannot
+// be put back after a failed write in place, the copy stays and the reason text names it.
+// Abort drops the new content. Commit and Abort close the handle either way. A file that does
+// not exist yet is created (mode 0666 less the umask) by Commit. The temporary files beside
+// the target carry a name of the service's own form (".<name>.w16-new-XXXXXX"); only such
+// files, left by a save that was killed, are ever removed as leftovers.
+HFILE Win16BeginReplace(LPCSTR path);
+BOOL Win16CommitReplace(HFILE hNew);
+void Win16AbortReplace(HFILE hNew);
+// Replaces a whole file at once: Begin, the bytes, Commit. FALSE, with the old content whole,
+// when that fails.
 BOOL Win16SaveFile(LPCSTR path, const void* data, UINT bytes);
+// Why the last failed file call of the layer failed (OpenFile, _l..., the replace calls,
+// Win16SaveFile, profile writes): an errno value, or one of the WIN16_FILE_ codes below for
+// reasons errno has no word of its own for; 0 when none failed yet.
+#define WIN16_FILE_NOT_REGULAR 0x7001        // a FIFO, a device or the like
+#define WIN16_FILE_READ_ONLY 0x7002          // the user may not write the file itself
+#define WIN16_FILE_FOLDER_READ_ONLY 0x7003   // a new file cannot be made in its folder
+int Win16GetFileError(void);
+// A short reason in the program's words for a message box ("you may not write to it", "the
+// disk is full", "it is not a regular file", ...), cut to size - 1; its length. For the last
+// error, when a kept copy of the old content stayed behind, the text names it.
+INT16 Win16FileErrorText(int error, LPSTR buffer, INT16 size);
 
 // Profile files (INI rules: case-insensitive section and key, other lines kept, atomic writes)
 // A bare file name (no '/') lives in the Windows directory: $PELM_WINDIR, else

@@ -226,11 +226,44 @@ UINT DosError(int err, const char* path)
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return 5;
-    case ENOSPC: return 39;
+    case ETXTBSY:
+    case WIN16_FILE_NOT_REGULAR:
+    case WIN16_FILE_READ_ONLY:
+    case WIN16_FILE_FOLDER_READ_ONLY: return 5;
+    case ENOSPC:
+    case EDQUOT: return 39;
     case EEXIST: return 80;
     default: return 31;   // general failure
     }
+}
+
+// Opens a regular file only, and never waits doing so: a FIFO, a device or a folder under the
+// name is refused (*err WIN16_FILE_NOT_REGULAR, or EISDIR) before anything is read or written.
+// The descriptor blocks as usual once the file is known to be a plain file.
+int OpenRegularFile(const std::string& host, int flags, mode_t mode, struct stat* st, int* err)
+{
+    const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+    if (fd < 0) {
+        // A FIFO opened for writing without a reader, a device without its driver.
+        *err = (errno == ENXIO || errno == ENODEV) ? WIN16_FILE_NOT_REGULAR : errno;
+        return -1;
+    }
+    if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        *err = S_ISDIR(st->st_mode) ? EISDIR : WIN16_FILE_NOT_REGULAR;
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The lowest handle number not in use; HFILE_ERROR when the table is full.
+HFILE FreeHandle()
+{
+    HFILE h = kFirstHandle;
+    while (files.count(h))
+        ++h;
+    return h < kFirstHandle ? HFILE_ERROR : h;
 }
 
 // Opens and registers a program's name; HFILE_ERROR with *err set on failure.
@@ -238,6 +271,7 @@ HFILE Open(const char* path, int flags, mode_t mode, int* err)
 {
     if (!path || !*path) {
         *err = ENOENT;
+        KernelSetFileError(ENOENT);
         return HFILE_ERROR;
     }
     const std::string host = Win16HostFileName(path);
@@ -246,25 +280,19 @@ HFILE Open(const char* path, int flags, mode_t mode, int* err)
     KeptFile reopened = readOnly ? TakeKept(host, &st) : KeptFile {};
     int fd = reopened.fd;
     if (fd < 0) {
-        fd = open(host.c_str(), flags | O_CLOEXEC, mode);
-        if (fd < 0 && errno == ENOENT && !(flags & O_CREAT) && KernelSeedProgramFile(host.c_str()))
-            fd = open(host.c_str(), flags | O_CLOEXEC, mode);
+        fd = OpenRegularFile(host, flags, mode, &st, err);
+        if (fd < 0 && *err == ENOENT && !(flags & O_CREAT) && KernelSeedProgramFile(host.c_str()))
+            fd = OpenRegularFile(host, flags, mode, &st, err);
         if (fd < 0) {
-            *err = errno;
-            return HFILE_ERROR;
-        }
-        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {   // a folder is not a file
-            close(fd);
-            *err = EACCES;
+            KernelSetFileError(*err);
             return HFILE_ERROR;
         }
     }
-    HFILE h = kFirstHandle;
-    while (files.count(h))
-        ++h;
-    if (h < kFirstHandle) {   // table full
+    const HFILE h = FreeHandle();
+    if (h == HFILE_ERROR) {
         close(fd);
         *err = EMFILE;
+        KernelSetFileError(EMFILE);
         return HFILE_ERROR;
     }
     OpenedFile f;
@@ -325,6 +353,37 @@ void QualifiedName(const char* name, char* out, size_t size)
 void KernelForgetKeptFile(const std::string& host)
 {
     ForgetKept(host);
+}
+
+HFILE KernelAdoptDescriptor(int fd)
+{
+    struct stat st {};
+    const HFILE h = FreeHandle();
+    if (h == HFILE_ERROR || fstat(fd, &st) != 0) {
+        KernelSetFileError(h == HFILE_ERROR ? EMFILE : errno);
+        return HFILE_ERROR;
+    }
+    OpenedFile f;
+    f.fd = fd;
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    files.emplace(h, std::move(f));
+    return h;
+}
+
+int KernelDescriptorOf(HFILE h)
+{
+    const OpenedFile* f = Find(h);
+    return f ? f->fd : -1;
+}
+
+void KernelFileChanged(const std::string& host, dev_t dev, ino_t ino)
+{
+    ForgetKept(host);
+    OpenedFile changed;
+    changed.dev = dev;
+    changed.ino = ino;
+    Invalidate(changed);
 }
 
 // OF_DELETE and OF_EXIST return 1 on success (no handle stays open); OF_PARSE returns 0
@@ -488,11 +547,19 @@ UINT _lwrite(HFILE h, const void* buffer, UINT bytes)
     if (!f || (!buffer && bytes))
         return static_cast<UINT>(-1);
     Invalidate(*f);
-    if (bytes == 0)
-        return KernelTruncateAt(f->fd, f->pos) ? 0 : static_cast<UINT>(-1);
-    const long n = KernelWriteAt(f->fd, buffer, bytes, f->pos);
-    if (n < 0)
+    if (bytes == 0) {
+        if (KernelTruncateAt(f->fd, f->pos))
+            return 0;
+        KernelSetFileError(errno);
         return static_cast<UINT>(-1);
+    }
+    const long n = KernelWriteAt(f->fd, buffer, bytes, f->pos);
+    if (n < 0) {
+        KernelSetFileError(errno);
+        return static_cast<UINT>(-1);
+    }
+    if (static_cast<UINT>(n) < bytes)
+        KernelSetFileError(errno ? errno : ENOSPC);
     f->pos += n;
     return static_cast<UINT>(n);
 }
@@ -561,9 +628,13 @@ LONG _lcopy(HFILE from, HFILE to, LONG bytes)
 HFILE _lcommit(HFILE h)
 {
     OpenedFile* f = Find(h);
-    if (!f || KernelWriteFaultDue())
+    if (!f)
         return HFILE_ERROR;
-    return fsync(f->fd) == 0 ? 0 : HFILE_ERROR;
+    if (KernelWriteFaultDue() || fsync(f->fd) != 0) {
+        KernelSetFileError(errno);
+        return HFILE_ERROR;
+    }
+    return 0;
 }
 
 // The file from takes the name to, replacing the file of that name in one step: whoever
@@ -571,13 +642,19 @@ HFILE _lcommit(HFILE h)
 // so that the new name survives a power cut.
 HFILE _lrename(LPCSTR from, LPCSTR to)
 {
-    if (!from || !*from || !to || !*to || KernelWriteFaultDue())
+    if (!from || !*from || !to || !*to)
         return HFILE_ERROR;
+    if (KernelWriteFaultDue()) {
+        KernelSetFileError(errno);
+        return HFILE_ERROR;
+    }
     const std::string hostFrom = Win16HostFileName(from), hostTo = Win16HostFileName(to);
     ForgetKept(hostFrom);
     ForgetKept(hostTo);
-    if (rename(hostFrom.c_str(), hostTo.c_str()) != 0)
+    if (rename(hostFrom.c_str(), hostTo.c_str()) != 0) {
+        KernelSetFileError(errno);
         return HFILE_ERROR;
+    }
     std::string folder = hostTo;
     const size_t slash = folder.rfind('/');
     folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
@@ -614,11 +691,4 @@ HFILE _lopenlocked(LPCSTR path, INT16 readWrite)
             return h;
         _lclose(h);   // replaced while we waited: the lock is on a file no longer named so
     }
-}
-
-BOOL Win16SaveFile(LPCSTR path, const void* data, UINT bytes)
-{
-    if (!data && bytes)
-        return FALSE;
-    return Win16WriteFileAtomic(Win16HostFileName(path).c_str(), static_cast<const char*>(data), bytes) ? TRUE : FALSE;
 }

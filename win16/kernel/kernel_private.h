@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 // The one place where file contents change. Every write and truncation of a file, whether by
 // _lwrite or by a profile or other atomic save, passes here so that a test can fail it.
@@ -19,6 +20,15 @@ bool KernelWriteFaultDue();
 // A file replaced or removed under this name on the disk: files kept open after their
 // handles were closed let go of it.
 void KernelForgetKeptFile(const std::string& host);
+// The file (dev, ino) under this name changed in place: kept files and every handle's
+// read-ahead on it are dropped.
+void KernelFileChanged(const std::string& host, dev_t dev, ino_t ino);
+// A descriptor of the layer's own made a file handle like any other (the handle owns it and
+// _lclose closes it); HFILE_ERROR when the table is full. KernelDescriptorOf: -1 for none.
+HFILE KernelAdoptDescriptor(int fd);
+int KernelDescriptorOf(HFILE h);
+// Records why the last file call failed, for Win16GetFileError.
+void KernelSetFileError(int error);
 
 // The "Windows directory" (no trailing '/'), and a bare file name placed in it. Names that
 // contain a '/' are returned unchanged.
@@ -45,6 +55,7 @@ void KernelResetLocalHeap();
 void KernelResetGlobalMemory();
 void KernelResetFiles();
 void KernelResetWriteSeam();
+void KernelResetReplace();
 void KernelResetAtoms();
 void KernelResetTime();
 void KernelResetVersion();

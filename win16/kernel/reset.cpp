@@ -15,6 +15,7 @@ void Win16KernelResetForTests()
     KernelResetGlobalMemory();
     KernelResetAtoms();
     KernelResetWriteSeam();
+    KernelResetReplace();
     KernelResetTime();
     KernelResetVersion();
     KernelReapChildren();

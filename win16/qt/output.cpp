@@ -26,5 +26,5 @@ BOOL Win16SaveBitmapPng(HBITMAP hbm, LPCSTR path)
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
         return FALSE;
-    return Win16WriteFileAtomic(path, png.constData(), static_cast<size_t>(png.size()));
+    return Win16WriteFileAtomic(Win16HostFileName(path).c_str(), png.constData(), static_cast<size_t>(png.size()));
 }

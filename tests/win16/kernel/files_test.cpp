@@ -109,13 +109,45 @@ TEST_F(FilesTest, RelativeNamesAreQualifiedAndReopenUsesTheStructure)
     _lclose(again);
 }
 
-TEST_F(FilesTest, FoldersAreNotFiles)
+// Only regular files open, and a FIFO without a writer (or reader) is refused at once instead
+// of blocking the program for ever: every style, every kind of thing that is no file.
+TEST_F(FilesTest, OnlyRegularFilesOpenAndNothingBlocks)
 {
-    OFSTRUCT ofs {};
-    EXPECT_EQ(OpenFile(Dir().c_str(), &ofs, OF_READ), HFILE_ERROR);
-    EXPECT_EQ(ofs.nErrCode, 5u);
-    EXPECT_EQ(_lopen(Dir().c_str(), READ), HFILE_ERROR);
-    EXPECT_EQ(Win16TestOpenFileCount(), 0);
+    ASSERT_EQ(mkfifo(Path("fifo.pel").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", Path("null.pel").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", Path("zero.pel").c_str()), 0);
+    ASSERT_EQ(mkdir(Path("folder.pel").c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        int error;
+    };
+    const Case cases[] = {
+        {"fifo.pel", WIN16_FILE_NOT_REGULAR},
+        {"null.pel", WIN16_FILE_NOT_REGULAR},
+        {"zero.pel", WIN16_FILE_NOT_REGULAR},
+        {"folder.pel", EISDIR},
+    };
+    for (const Case& c : cases) {
+        for (UINT style : {UINT(OF_READ), UINT(OF_WRITE), UINT(OF_READWRITE), UINT(OF_CREATE), UINT(OF_EXIST)}) {
+            SCOPED_TRACE(std::string(c.name) + " style " + std::to_string(style));
+            OFSTRUCT ofs {};
+            EXPECT_EQ(OpenFile(Path(c.name).c_str(), &ofs, style), HFILE_ERROR);
+            EXPECT_EQ(ofs.nErrCode, 5u);
+            EXPECT_EQ(Win16GetFileError(), c.error);
+        }
+        EXPECT_EQ(_lopen(Path(c.name).c_str(), READ), HFILE_ERROR) << c.name;
+        EXPECT_EQ(_lopen(Path(c.name).c_str(), WRITE), HFILE_ERROR) << c.name;
+        EXPECT_EQ(_lopenlocked(Path(c.name).c_str(), READ_WRITE), HFILE_ERROR) << c.name;
+        EXPECT_EQ(Win16TestOpenFileCount(), 0);
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(Path("null.pel").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself is left alone";
+    WriteFile(Path("doc.pel"), "abc");
+    const HFILE h = _lopen(Path("doc.pel").c_str(), READ);
+    ASSERT_NE(h, HFILE_ERROR);
+    EXPECT_EQ(Read(h, 10), "abc");
+    _lclose(h);
 }
 
 // The program's names are Windows-1252; on the disk they are UTF-8. A name that is valid UTF-8

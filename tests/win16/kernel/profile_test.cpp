@@ -463,26 +463,27 @@ namespace {
 
 class ProfileLeftoverTest : public KernelTest {};
 
-// A save killed between its temporary file and the rename leaves "PELM.INI.XXXXXX" behind. The
-// next save removes such leftovers of its own file, but not a temporary file that a running
-// save holds, nor anything that is not one of its own.
+// A save killed between its temporary file and the rename leaves ".PELM.INI.w16-new-XXXXXX"
+// behind. The next save removes such leftovers of its own file, but not a temporary file that
+// a running save holds, nor any user's file, however much its name looks like one.
 TEST_F(ProfileLeftoverTest, ASaveRemovesTheLeftoversOfKilledSaves)
 {
-    for (const char* name : {"PELM.INI.a1B2c3", "PELM.INI.zzzzzz", "PELM.INI.held00", "PELM.INI.bak",
-                             "PELM.INI.a1B2c", "PELM.INI.a1B2c3d", "WIN.INI.a1B2c3", "XPELM.INI.a1B2c3"})
+    for (const char* name : {".PELM.INI.w16-new-a1B2c3", ".PELM.INI.w16-new-zzzzzz", ".PELM.INI.w16-new-held00",
+                             "PELM.INI.a1B2c3", "PELM.INI.bak", ".PELM.INI.w16-new-a1B2c", ".WIN.INI.w16-new-a1B2c3",
+                             ".XPELM.INI.w16-new-a1B2c3"})
         WriteFile(WinDir() + name, "leftover");
-    const int held = open((WinDir() + "PELM.INI.held00").c_str(), O_RDONLY);
+    const int held = open((WinDir() + ".PELM.INI.w16-new-held00").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);   // a save of another copy, still running
 
+    const std::string users = ".PELM.INI.w16-new-a1B2c .WIN.INI.w16-new-a1B2c3 .XPELM.INI.w16-new-a1B2c3 ";
     ASSERT_TRUE(WritePrivateProfileString("Pelm", "Options", "5", "PELM.INI"));
-    EXPECT_EQ(Listing(WinDir()), "PELM.INI PELM.INI.a1B2c PELM.INI.a1B2c3d PELM.INI.bak PELM.INI.held00 "
-                                 "WIN.INI.a1B2c3 XPELM.INI.a1B2c3");
+    EXPECT_EQ(Listing(WinDir()), ".PELM.INI.w16-new-a1B2c .PELM.INI.w16-new-held00 .WIN.INI.w16-new-a1B2c3 "
+                                 ".XPELM.INI.w16-new-a1B2c3 PELM.INI PELM.INI.a1B2c3 PELM.INI.bak");
     close(held);
 
     ASSERT_TRUE(WritePrivateProfileString("Pelm", "Options", "6", "PELM.INI"));
-    EXPECT_EQ(Listing(WinDir()), "PELM.INI PELM.INI.a1B2c PELM.INI.a1B2c3d PELM.INI.bak "
-                                 "WIN.INI.a1B2c3 XPELM.INI.a1B2c3");
+    EXPECT_EQ(Listing(WinDir()), users + "PELM.INI PELM.INI.a1B2c3 PELM.INI.bak");
     char value[16];
     GetPrivateProfileString("Pelm", "Options", "", value, sizeof value, "PELM.INI");
     EXPECT_STREQ(value, "6");
