@@ -260,8 +260,6 @@ BOOL HoldsMergeMark(HFILE quotes, LPCSTR mark)
 // is all or nothing.
 BOOL WriteMergedQuoteFile(HFILE quotes, HFILE additions, LPCSTR mark)
 {
-    char quotePath[256];
-    lstrcpy(quotePath, quoteStorePath);
     if (IsRescueCopyWaiting(quotes))
         return FALSE;   // the temporary file holds the complete quotations
     const HFILE temp = CreateTempQuoteFile();
@@ -289,7 +287,7 @@ BOOL WriteMergedQuoteFile(HFILE quotes, HFILE additions, LPCSTR mark)
         DropTempQuoteFile(temp);
         return FALSE;
     }
-    return ReplaceQuoteFile(temp, quotePath);
+    return ReplaceQuoteFile(temp);
 }
 
 } // namespace

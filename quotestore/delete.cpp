@@ -47,8 +47,6 @@ INT16 SquishFile(LONG lineStart, LPCSTR lineText)
         _lclose(quotes);
         return SQUISH_NOTONFILE;
     }
-    char quotePath[256];   // a tick during the copy may compose quoteStorePath again
-    lstrcpy(quotePath, quoteStorePath);
     if (IsRescueCopyWaiting(quotes)) {
         _lclose(quotes);
         return SQUISH_RESCUEWAITING;
@@ -56,8 +54,7 @@ INT16 SquishFile(LONG lineStart, LPCSTR lineText)
     const HFILE temp = CreateTempQuoteFile();
     if (temp == HFILE_ERROR) {
         _lclose(quotes);
-        ShowMessageAsQuote(IDS_NOTEMPFILE, tempFilePath);
-        return SQUISH_REPORTED;
+        return SQUISH_COPYFAILED;
     }
     const LONG fileLength = _llseek(quotes, 0, 2);
     const LONG after = lineStart + lineBytes;
@@ -78,7 +75,7 @@ INT16 SquishFile(LONG lineStart, LPCSTR lineText)
 
     // From here on the quote file is replaced, and a cancel can no longer come.
     EnableWindow(GetDlgItem(squishDialog, IDCANCEL), FALSE);
-    const BOOL replaced = ReplaceQuoteFile(temp, quotePath);
+    const BOOL replaced = ReplaceQuoteFile(temp);
     _lclose(quotes);
     if (!replaced)
         return SQUISH_NOTREPLACED;
@@ -145,12 +142,12 @@ void SquishOutLine(LONG lineStart, LPCSTR lineText)
         QuoteStoreBox(MB_ICONHAND, idNotOnShow, 0, 0, 0);
         break;
     case SQUISH_COPYFAILED:
-        ShowMessageAsQuote(IDS_NOTEMPFILE, tempFilePath);
-        FitToNewQuote();
+    case SQUISH_NOTREPLACED: {
+        char reason[256];
+        GetQuoteFileReason(reason, sizeof reason);
+        QuoteStoreBox(MB_ICONHAND, IDS_SQUISHFAILED, quoteStorePath, reason, 0);
         break;
-    case SQUISH_NOTREPLACED:
-        QuoteStoreBox(MB_ICONHAND, IDS_DELETEWRITE, quoteStorePath, 0, 0);
-        break;
+    }
     case SQUISH_RESCUEWAITING:
         QuoteStoreBox(MB_ICONHAND, IDS_RESCUEPENDING, tempFilePath, quoteStorePath, 0);
         break;

@@ -341,8 +341,9 @@ TEST_F(QuoteFileTest, OnlyARegularFileIsAQuoteFile)
         {"pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
         {"folder", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
     };
-    const std::string refused = "Quote file " + QuoteFile() + " cannot be used: it is not a regular file!";
     for (const Kind& kind : kinds) {
+        const std::string refused = "Quote file " + QuoteFile() + " cannot be used: " +
+                                    (std::string(kind.what) == "folder" ? "it is a folder!" : "it is not a regular file!");
         fs::remove_all(QuoteFile());
         kind.make(QuoteFile());
         SetText("Before - Someone");
@@ -374,5 +375,46 @@ TEST_F(QuoteFileTest, OnlyARegularFileIsAQuoteFile)
         MergeAdditionFile();
         EXPECT_TRUE(Boxes().empty()) << kind.what;
         EXPECT_EQ(Quotes(), "Old - One\r\n");
+    }
+}
+
+// A squish and a merge put a new quote file in place of the old one: a quote file behind a
+// link stays behind it (the link is kept, its target changed), and a private one stays private.
+TEST_F(QuoteFileTest, ASquishOrAMergeKeepsTheLinkAndTheMode)
+{
+    const std::string lines = Lines({"One is here - A", "Two is here - B", "Three is here - C"});
+    const std::string elsewhere = ProgramDir() + "real/PELM.DAT";
+    fs::create_directories(ProgramDir() + "real");
+    for (bool linked : {false, true}) {
+        for (const char* change : {"squish", "merge"}) {
+            const std::string where = std::string(change) + (linked ? ", linked" : "");
+            fs::remove_all(QuoteFile());
+            if (linked) {
+                WriteFile(elsewhere, lines);
+                ASSERT_EQ(symlink(elsewhere.c_str(), QuoteFile().c_str()), 0);
+            } else {
+                UseQuotes(lines);
+            }
+            const std::string target = linked ? elsewhere : QuoteFile();
+            ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+            if (std::string(change) == "squish") {
+                appState.squishOnDelete = 1;
+                Find("Two");
+                DeleteCurrentQuote();
+                while (TakeForcedTick()) {
+                }
+            } else {
+                WriteFile(AdditionFile(), "Four is new - D\r\n");
+                Win16TestAnswerMessageBox(IDYES);
+                Win16TestAnswerMessageBox(IDYES);
+                MergeAdditionFile();
+            }
+            EXPECT_NE(ReadFile(target), lines) << where;
+            struct stat st {};
+            ASSERT_EQ(lstat(QuoteFile().c_str(), &st), 0);
+            EXPECT_EQ(S_ISLNK(st.st_mode), linked) << where;
+            ASSERT_EQ(stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << where;
+        }
     }
 }
