@@ -118,7 +118,7 @@ BOOL AppendQuote(LPCSTR quote, LPCSTR byline)
     // Held against other running copies, so that their lines and this one all find room.
     const HFILE file = OpenQuoteFileForChange();
     if (file == HFILE_ERROR) {
-        ShowMessageAsQuote(IDS_ADDNOTFOUND, quoteStorePath);
+        ShowOpenFailureAsQuote(IDS_ADDNOTFOUND);
         EndFileWork(previous);
         return FALSE;
     }
@@ -134,8 +134,13 @@ BOOL AppendQuote(LPCSTR quote, LPCSTR byline)
         lineStart += breakLength;
     }
     written = written && _llseek(file, lineStart, 0) == lineStart && _lwrite(file, line, length) == UINT(length);
-    if (!written && end >= 0)
-        CutBackTo(file, end);
+    // On the disk before it is shown as added.
+    written = written && _lcommit(file) == 0;
+    if (!written) {
+        NoteFileError();
+        if (end >= 0)
+            CutBackTo(file, end);
+    }
     _lclose(file);
     EndFileWork(previous);
     if (!written) {
@@ -255,8 +260,6 @@ BOOL HoldsMergeMark(HFILE quotes, LPCSTR mark)
 // is all or nothing.
 BOOL WriteMergedQuoteFile(HFILE quotes, HFILE additions, LPCSTR mark)
 {
-    char quotePath[256];
-    lstrcpy(quotePath, quoteStorePath);
     if (IsRescueCopyWaiting(quotes))
         return FALSE;   // the temporary file holds the complete quotations
     const HFILE temp = CreateTempQuoteFile();
@@ -284,7 +287,7 @@ BOOL WriteMergedQuoteFile(HFILE quotes, HFILE additions, LPCSTR mark)
         DropTempQuoteFile(temp);
         return FALSE;
     }
-    return ReplaceQuoteFile(temp, quotePath);
+    return ReplaceQuoteFile(temp);
 }
 
 } // namespace
@@ -317,7 +320,7 @@ void MergeAdditionFile()
         }
         const HFILE quotes = OpenQuoteFileForChange();
         if (quotes == HFILE_ERROR) {
-            QuoteStoreBox(MB_ICONHAND, IDS_ADDNOTFOUND, quoteStorePath, 0, 0);
+            ShowOpenFailureBox(IDS_ADDNOTFOUND);
             _lclose(additions);
             return;
         }

@@ -38,7 +38,7 @@ INT16 SquishFile(LONG lineStart, LPCSTR lineText)
 {
     const HFILE quotes = OpenQuoteFileForChange();
     if (quotes == HFILE_ERROR) {
-        ShowMessageAsQuote(IDS_NOTFOUND, quoteStorePath);
+        ShowOpenFailureAsQuote(IDS_NOTFOUND);
         return SQUISH_REPORTED;
     }
     LONG lineBytes = 0;
@@ -47,8 +47,6 @@ INT16 SquishFile(LONG lineStart, LPCSTR lineText)
         _lclose(quotes);
         return SQUISH_NOTONFILE;
     }
-    char quotePath[256];   // a tick during the copy may compose quoteStorePath again
-    lstrcpy(quotePath, quoteStorePath);
     if (IsRescueCopyWaiting(quotes)) {
         _lclose(quotes);
         return SQUISH_RESCUEWAITING;
@@ -56,8 +54,7 @@ INT16 SquishFile(LONG lineStart, LPCSTR lineText)
     const HFILE temp = CreateTempQuoteFile();
     if (temp == HFILE_ERROR) {
         _lclose(quotes);
-        ShowMessageAsQuote(IDS_NOTEMPFILE, tempFilePath);
-        return SQUISH_REPORTED;
+        return SQUISH_COPYFAILED;
     }
     const LONG fileLength = _llseek(quotes, 0, 2);
     const LONG after = lineStart + lineBytes;
@@ -78,7 +75,7 @@ INT16 SquishFile(LONG lineStart, LPCSTR lineText)
 
     // From here on the quote file is replaced, and a cancel can no longer come.
     EnableWindow(GetDlgItem(squishDialog, IDCANCEL), FALSE);
-    const BOOL replaced = ReplaceQuoteFile(temp, quotePath);
+    const BOOL replaced = ReplaceQuoteFile(temp);
     _lclose(quotes);
     if (!replaced)
         return SQUISH_NOTREPLACED;
@@ -145,12 +142,12 @@ void SquishOutLine(LONG lineStart, LPCSTR lineText)
         QuoteStoreBox(MB_ICONHAND, idNotOnShow, 0, 0, 0);
         break;
     case SQUISH_COPYFAILED:
-        ShowMessageAsQuote(IDS_NOTEMPFILE, tempFilePath);
-        FitToNewQuote();
+    case SQUISH_NOTREPLACED: {
+        char reason[256];
+        GetQuoteFileReason(reason, sizeof reason);
+        QuoteStoreBox(MB_ICONHAND, IDS_SQUISHFAILED, quoteStorePath, reason, 0);
         break;
-    case SQUISH_NOTREPLACED:
-        QuoteStoreBox(MB_ICONHAND, IDS_DELETEWRITE, quoteStorePath, 0, 0);
-        break;
+    }
     case SQUISH_RESCUEWAITING:
         QuoteStoreBox(MB_ICONHAND, IDS_RESCUEPENDING, tempFilePath, quoteStorePath, 0);
         break;
@@ -163,7 +160,7 @@ void MarkLineAsComment(LONG lineStart, LPCSTR lineText)
     const HCURSOR previous = BeginFileWork();
     const HFILE file = OpenQuoteFileForChange();
     if (file == HFILE_ERROR) {
-        ShowMessageAsQuote(IDS_NOTFOUND, quoteStorePath);
+        ShowOpenFailureAsQuote(IDS_NOTFOUND);
         EndFileWork(previous);
         FitToNewQuote();
         return;
@@ -176,9 +173,15 @@ void MarkLineAsComment(LONG lineStart, LPCSTR lineText)
         QuoteStoreBox(MB_ICONHAND, idNotOnShow, 0, 0, 0);
         return;
     }
-    const BOOL written = _llseek(file, lineStart, 0) == lineStart && _lwrite(file, "//", 2) == 2;
-    if (!written && _llseek(file, lineStart, 0) == lineStart)
-        _lwrite(file, lineText, 2);   // a half-written mark is taken back
+    BOOL written = _llseek(file, lineStart, 0) == lineStart && _lwrite(file, "//", 2) == 2 && _lcommit(file) == 0;
+    if (!written && _llseek(file, lineStart, 0) == lineStart) {
+        // A mark not known to be on the disk is taken back. One that cannot be taken back
+        // stays, and then the line is deleted all the same.
+        NoteFileError();
+        _lwrite(file, lineText, 2);
+        char now[2] = {0, 0};
+        written = _llseek(file, lineStart, 0) == lineStart && _lread(file, now, 2) == 2 && now[0] == '/' && now[1] == '/';
+    }
     _lclose(file);
     EndFileWork(previous);
     if (!written) {
@@ -252,7 +255,7 @@ void ConfirmDeleteQuote()
     // Only the quote file line on show is deleted: ask only when it is still there.
     const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
     if (file == HFILE_ERROR) {
-        ShowMessageAsQuote(IDS_NOTFOUND, quoteStorePath);
+        ShowOpenFailureAsQuote(IDS_NOTFOUND);
         FitToNewQuote();
         return;
     }

@@ -231,7 +231,7 @@ BOOL FindQuote(BOOL continueSearch)
     const HCURSOR previous = BeginFileWork();
     const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
     if (file == HFILE_ERROR) {
-        ShowMessageAsQuote(IDS_NOTFOUND, quoteStorePath);
+        ShowOpenFailureAsQuote(IDS_NOTFOUND);
         EndFileWork(previous);
         return FALSE;
     }

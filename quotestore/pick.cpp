@@ -269,7 +269,7 @@ void PickQuote()
     const HCURSOR previous = BeginFileWork();
     const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
     if (file == HFILE_ERROR) {
-        ShowMessageAsQuote(IDS_NOTFOUND, quoteStorePath);   // a pending step back stays pending
+        ShowOpenFailureAsQuote(IDS_NOTFOUND);   // a pending step back stays pending
         EndFileWork(previous);
         return;
     }

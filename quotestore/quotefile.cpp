@@ -4,9 +4,11 @@
 
 #include "rendering/rendering.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +26,9 @@ WORD fQuoteStorePathCut;
 
 char scratchQuoteText[QUOTE_TEXT_SIZE];
 
+// Why the last file call of the quote store failed, as the layer tells it.
+int quoteFileError;
+
 // The quote store's later messages, for a language's string table that does not carry them.
 struct BUILTINMESSAGE {
     UINT idString;
@@ -40,6 +45,8 @@ const BUILTINMESSAGE builtInMessages[] = {
     {IDS_DELETEWRITE, "Quote file %s could not be written - quote not deleted!"},
     {IDS_LINETOOLONG, "The quotation on show is only the start of a line longer than 1023 characters, so Pelm "
                       "cannot delete it.  Use Edit Quote File to shorten or delete that line."},
+    {IDS_CANNOTUSE, "Quote file %s cannot be used: %s!"},
+    {IDS_SQUISHFAILED, "Quote file %s could not be squished: %s - quote not deleted!"},
 };
 
 const char szWriteWarning[] =
@@ -244,6 +251,20 @@ BOOL ComposeQuoteStorePath(INT16 kind, char* path)
     return AppendPath(path, directory) && AppendPath(path, name);
 }
 
+// After a failed open: the layer's reason, made plain where the file tells more. The layer
+// opens only regular files, so a pipe or a device in the quote file's place is refused at once.
+void NoteOpenFailure(LPCSTR path, UINT mode)
+{
+    NoteFileError();
+    struct stat st {};
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    if (access(path, R_OK) != 0)
+        quoteFileError = EACCES;
+    else if ((mode & 3) != OF_READ && access(path, W_OK) != 0)
+        quoteFileError = WIN16_FILE_READ_ONLY;
+}
+
 HFILE OpenQuoteStoreFile(INT16 kind, UINT mode)
 {
     OFSTRUCT ofs;
@@ -251,18 +272,69 @@ HFILE OpenQuoteStoreFile(INT16 kind, UINT mode)
     fQuoteStorePathCut = !whole;
     if (kind == ADDITION_FILE)
         lstrcpy(additionFilePath, quoteStorePath);
-    if (!whole)
+    if (!whole) {
+        quoteFileError = ENAMETOOLONG;
         return HFILE_ERROR;
-    return OpenFile(quoteStorePath, &ofs, mode);
+    }
+    const HFILE file = OpenFile(quoteStorePath, &ofs, mode);
+    if (file == HFILE_ERROR)
+        NoteOpenFailure(quoteStorePath, mode);
+    return file;
 }
 
 HFILE OpenQuoteFileForChange()
 {
     const BOOL whole = ComposeQuoteStorePath(QUOTE_FILE, quoteStorePath);
     fQuoteStorePathCut = !whole;
-    if (!whole)
+    if (!whole) {
+        quoteFileError = ENAMETOOLONG;
         return HFILE_ERROR;
-    return _lopenlocked(quoteStorePath, OF_READWRITE);
+    }
+    const HFILE file = _lopenlocked(quoteStorePath, OF_READWRITE);
+    if (file == HFILE_ERROR)
+        NoteOpenFailure(quoteStorePath, OF_READWRITE);
+    return file;
+}
+
+void NoteFileError()
+{
+    quoteFileError = Win16GetFileError();
+    if (!quoteFileError)
+        quoteFileError = EIO;
+}
+
+INT16 GetQuoteFileReason(LPSTR buffer, INT16 size)
+{
+    return Win16FileErrorText(quoteFileError, buffer, size);
+}
+
+// A file that is not there is "not found", as it always was; any other failure says why.
+static BOOL IsMissingFile()
+{
+    return quoteFileError == ENOENT || quoteFileError == ENOTDIR;
+}
+
+void ShowOpenFailureAsQuote(UINT idNotFound)
+{
+    if (IsMissingFile()) {
+        ShowMessageAsQuote(idNotFound, quoteStorePath);
+        return;
+    }
+    char format[256], reason[128];
+    LoadQuoteMessage(IDS_CANNOTUSE, format, sizeof format);
+    GetQuoteFileReason(reason, sizeof reason);
+    wsprintf(CurrentQuoteText(), format, static_cast<LPCSTR>(quoteStorePath), static_cast<LPCSTR>(reason));
+    shownLineOffset = -1;
+}
+
+void ShowOpenFailureBox(UINT idNotFound)
+{
+    char reason[128];
+    GetQuoteFileReason(reason, sizeof reason);
+    if (IsMissingFile())
+        QuoteStoreBox(MB_ICONHAND, idNotFound, quoteStorePath, 0, 0);
+    else
+        QuoteStoreBox(MB_ICONHAND, IDS_CANNOTUSE, quoteStorePath, reason, 0);
 }
 
 // The temporary file's name: the quote file's with its last character changed.
@@ -278,10 +350,14 @@ BOOL ComposeTempPath()
 
 HFILE CreateTempQuoteFile()
 {
-    OFSTRUCT ofs;
-    if (!ComposeTempPath())
+    if (!ComposeTempPath()) {
+        quoteFileError = ENAMETOOLONG;
         return HFILE_ERROR;
-    return OpenFile(tempFilePath, &ofs, OF_CREATE);
+    }
+    const HFILE temp = Win16BeginReplace(quoteStorePath);
+    if (temp == HFILE_ERROR)
+        NoteFileError();
+    return temp;
 }
 
 INT16 CopyFileRange(HFILE from, HFILE to, LONG bytes, BOOL (*between)())
@@ -295,8 +371,11 @@ INT16 CopyFileRange(HFILE from, HFILE to, LONG bytes, BOOL (*between)())
         const LONG want = bytes < chunk ? bytes : chunk;
         const DWORD started = GetTickCount();
         const LONG n = _lcopy(from, to, want);
-        if (n != want)
+        if (n != want) {
+            // The copy tells its reason as the system does.
+            quoteFileError = errno ? errno : EIO;
             return COPY_FAILED;
+        }
         bytes -= n;
         const DWORD took = GetTickCount() - started;
         if (took < 10 && chunk < kLargest)
@@ -307,30 +386,72 @@ INT16 CopyFileRange(HFILE from, HFILE to, LONG bytes, BOOL (*between)())
     return COPY_DONE;
 }
 
-BOOL ReplaceQuoteFile(HFILE temp, LPCSTR quotePath)
+BOOL ReplaceQuoteFile(HFILE temp)
 {
-    OFSTRUCT ofs;
-    const BOOL flushed = _lcommit(temp) == 0;
-    const BOOL closed = _lclose(temp) == 0;
-    if (flushed && closed && _lrename(tempFilePath, quotePath) == 0)
+    if (Win16CommitReplace(temp))
         return TRUE;
-    OpenFile(tempFilePath, &ofs, OF_DELETE);
+    NoteFileError();
     return FALSE;
 }
 
 void DropTempQuoteFile(HFILE temp)
 {
-    OFSTRUCT ofs;
-    _lclose(temp);
-    OpenFile(tempFilePath, &ofs, OF_DELETE);
+    Win16AbortReplace(temp);
 }
 
-// A merge that was cut off while it wrote its new file left the quote file and the start of
-// the additions behind it: no copy to keep, only to write over.
-static BOOL IsCutOffMerge(HFILE copy, LONG quoteLength, LONG copyLength)
+namespace {
+
+// What a PELM.DA_ beside the quote file is. Squishes and merges of earlier versions wrote their
+// new file under that name; this one leaves none (the file service names its own).
+enum LEFTOVER {
+    LEFTOVER_NONE,        // there is none
+    LEFTOVER_RESCUE,      // the complete quote file, which a cut-off rewrite in place left
+    LEFTOVER_SPARE,       // holds nothing that the quote file and PELM.ADD lack: may go
+    LEFTOVER_UNKNOWN,     // neither proven: left alone, and told to no one
+};
+
+// Do count bytes of a from atA equal those of b from atB?
+BOOL SameBytes(HFILE a, LONG atA, HFILE b, LONG atB, LONG count)
 {
-    // Composed aside: the quote file's path and the temporary file's stay as they are.
-    char path[256];
+    char one[4096], two[4096];
+    if (count < 0 || _llseek(a, atA, 0) != atA || _llseek(b, atB, 0) != atB)
+        return FALSE;
+    while (count > 0) {
+        const UINT want = count < LONG(sizeof one) ? UINT(count) : UINT(sizeof one);
+        if (_lread(a, one, want) != want || _lread(b, two, want) != want || memcmp(one, two, want) != 0)
+            return FALSE;
+        count -= LONG(want);
+    }
+    return TRUE;
+}
+
+// The number of bytes at the start of a and b that are equal (at most limit).
+LONG CommonStart(HFILE a, HFILE b, LONG limit)
+{
+    char one[4096], two[4096];
+    LONG done = 0;
+    if (_llseek(a, 0, 0) != 0 || _llseek(b, 0, 0) != 0)
+        return 0;
+    while (done < limit) {
+        const UINT want = limit - done < LONG(sizeof one) ? UINT(limit - done) : UINT(sizeof one);
+        const UINT n = _lread(a, one, want), m = _lread(b, two, want);
+        if (n != want || m != want)
+            return done;
+        UINT i = 0;
+        while (i < want && one[i] == two[i])
+            ++i;
+        done += LONG(i);
+        if (i < want)
+            return done;
+    }
+    return done;
+}
+
+// A cut-off merge: the copy is the quote file and the start of the addition file, which is
+// still there.
+BOOL IsCutOffMerge(HFILE copy, LONG quoteLength, LONG copyLength)
+{
+    char path[256];   // composed aside: quoteStorePath and tempFilePath stay as they are
     OFSTRUCT ofs;
     if (!ComposeQuoteStorePath(ADDITION_FILE, path))
         return FALSE;
@@ -338,49 +459,96 @@ static BOOL IsCutOffMerge(HFILE copy, LONG quoteLength, LONG copyLength)
     if (additions == HFILE_ERROR)
         return FALSE;
     const LONG additionLength = _llseek(additions, 0, 2);
-    LONG left = copyLength - quoteLength < additionLength ? copyLength - quoteLength : additionLength;
-    BOOL same = left > 0 && _llseek(additions, 0, 0) == 0 && _llseek(copy, quoteLength, 0) == quoteLength;
-    char added[4096], kept[4096];
-    while (same && left > 0) {
-        const UINT want = left < LONG(sizeof added) ? UINT(left) : UINT(sizeof added);
-        same = _lread(additions, added, want) == want && _lread(copy, kept, want) == want && memcmp(added, kept, want) == 0;
-        left -= LONG(want);
-    }
+    const LONG tail = copyLength - quoteLength;
+    const BOOL same = tail > 0 && tail <= additionLength && SameBytes(copy, quoteLength, additions, 0, tail);
     _lclose(additions);
     return same;
 }
 
-BOOL IsRescueCopyWaiting(HFILE quotes)
+// A squish's new file, whole or cut off: the quote file with one line left out, as far as the
+// copy goes. Every byte of it is in the quote file.
+BOOL IsPartOfSquish(HFILE quotes, HFILE copy, LONG quoteLength, LONG copyLength)
+{
+    LONG same = CommonStart(quotes, copy, copyLength < quoteLength ? copyLength : quoteLength);
+    if (same == copyLength)
+        return TRUE;
+    // The line left out starts where the line that holds the first difference starts.
+    char window[QUOTE_WINDOW];
+    const LONG from = same > QUOTE_WINDOW ? same - QUOTE_WINDOW : 0;
+    UINT n = ReadWindow(quotes, from, same, window);
+    while (n > 0 && !IsLineBreak(window[n - 1]))
+        --n;
+    if (n == 0 && from > 0)
+        return FALSE;
+    same = from + LONG(n);
+    n = ReadWindow(quotes, same, quoteLength, window);
+    const INT16 end = FindLineEnd(window, n);
+    if (end < 0)
+        return FALSE;
+    const LONG next = NextLineStart(quotes, same + end);
+    return copyLength - same <= quoteLength - next && SameBytes(copy, same, quotes, next, copyLength - same);
+}
+
+// The time of the last change of a file, in nanoseconds; -1 when it cannot be had.
+long long ChangedAt(LPCSTR path)
+{
+    struct stat st {};
+    if (stat(path, &st) != 0)
+        return -1;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+// The proof of a rescue copy: the quote file is the copy's start, cut short, and it was
+// written after the copy was complete (a rewrite in place copies the new file back into the
+// quote file). A merge or a squish that was cut off while it wrote its new file left the
+// quote file older than that file, and the quote file is then whole.
+INT16 ClassifyLeftover(HFILE quotes)
 {
     OFSTRUCT ofs;
     if (!ComposeTempPath())
-        return FALSE;
+        return LEFTOVER_NONE;
     const HFILE copy = OpenFile(tempFilePath, &ofs, OF_READ);
     if (copy == HFILE_ERROR)
-        return FALSE;
+        return LEFTOVER_NONE;
     const LONG quoteLength = _llseek(quotes, 0, 2);
     const LONG copyLength = _llseek(copy, 0, 2);
-    BOOL prefix = quoteLength >= 0 && copyLength > quoteLength && _llseek(quotes, 0, 0) == 0 && _llseek(copy, 0, 0) == 0;
-    char mine[4096], kept[4096];
-    for (LONG left = quoteLength; prefix && left > 0;) {
-        const UINT want = left < LONG(sizeof mine) ? UINT(left) : UINT(sizeof mine);
-        prefix = _lread(quotes, mine, want) == want && _lread(copy, kept, want) == want && memcmp(mine, kept, want) == 0;
-        left -= LONG(want);
-    }
-    const BOOL waiting = prefix && !IsCutOffMerge(copy, quoteLength, copyLength);
+    INT16 kind = LEFTOVER_UNKNOWN;
+    char last = 0;
+    const BOOL quotesFirst = quoteLength >= 0 && copyLength > quoteLength && SameBytes(quotes, 0, copy, 0, quoteLength);
+    if (quoteLength < 0 || copyLength < 0)
+        kind = LEFTOVER_UNKNOWN;
+    else if (quotesFirst && IsCutOffMerge(copy, quoteLength, copyLength))
+        kind = LEFTOVER_SPARE;
+    else if (quotesFirst && _llseek(copy, copyLength - 1, 0) == copyLength - 1 && _lread(copy, &last, 1) == 1 &&
+             IsLineBreak(last) && ChangedAt(quoteStorePath) >= ChangedAt(tempFilePath) && ChangedAt(tempFilePath) >= 0)
+        kind = LEFTOVER_RESCUE;
+    else if (copyLength <= quoteLength && IsPartOfSquish(quotes, copy, quoteLength, copyLength))
+        kind = LEFTOVER_SPARE;
     _lclose(copy);
-    return waiting;
+    return kind;
 }
 
+} // namespace
+
+BOOL IsRescueCopyWaiting(HFILE quotes)
+{
+    return ClassifyLeftover(quotes) == LEFTOVER_RESCUE;
+}
+
+// At start-up: a rescue copy is told of; a leftover that holds nothing of its own goes.
 void ReportRescueCopy()
 {
     const HFILE quotes = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
     if (quotes == HFILE_ERROR)
         return;
-    const BOOL waiting = IsRescueCopyWaiting(quotes);
+    const INT16 kind = ClassifyLeftover(quotes);
     _lclose(quotes);
-    if (waiting)
+    if (kind == LEFTOVER_RESCUE) {
         QuoteStoreBox(MB_ICONHAND, IDS_SQUISHWRITE, quoteStorePath, tempFilePath, 0);
+    } else if (kind == LEFTOVER_SPARE) {
+        OFSTRUCT ofs;
+        OpenFile(tempFilePath, &ofs, OF_DELETE);
+    }
 }
 
 INT16 GetFileLineEnd(HFILE file, char* lineEnd)
@@ -462,6 +630,7 @@ void ResetQuoteStoreState()
     additionFilePath[0] = 0;
     tempFilePath[0] = 0;
     fQuoteStorePathCut = 0;
+    quoteFileError = 0;
     shownLineOffset = -1;
     memset(scratchQuoteText, 0, sizeof scratchQuoteText);
     SeedQuoteRandom(0);

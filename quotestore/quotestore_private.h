@@ -39,6 +39,16 @@
 // the quote file): set by every pick, Find and Add, checked by Delete.
 extern LONG shownLineOffset;
 
+// Why the quote store's last file call failed, in the program's words for a message box.
+// NoteFileError keeps the reason of a call that has just failed.
+void NoteFileError();
+INT16 GetQuoteFileReason(LPSTR buffer, INT16 size);
+
+// An open of the quote file failed: the message says so with the file's name (idNotFound when
+// the file is not there, else why it cannot be used), in the quote text or in a box.
+void ShowOpenFailureAsQuote(UINT idNotFound);
+void ShowOpenFailureBox(UINT idNotFound);
+
 // The quote text of the quote window, or a scratch field when there is no quote window.
 char* CurrentQuoteText();
 
@@ -66,15 +76,15 @@ BOOL ComposeQuoteStorePath(INT16 kind, char* path);
 // it is closed (a copy that replaced it meanwhile hands over the new file). Sets quoteStorePath.
 HFILE OpenQuoteFileForChange();
 
-// A new quote file is written as the temporary file beside the quote file, then flushed and
-// renamed over it, so that the quote file is always either the old one or the new one.
+// A new quote file is written through the layer's file service (CreateTempQuoteFile begins
+// the replacement of the quote file, which keeps its links, mode and owner) and put in its
+// place in one step, so that the quote file is always either the old one or the new one.
 // CopyFileRange copies bytes from one file's position to the other's, calling between (if
-// any) before each chunk; ReplaceQuoteFile flushes and closes the temporary file and renames it
-// over quotePath (FALSE, with the temporary file gone, when it cannot); DropTempQuoteFile
-// closes and removes it.
+// any) before each chunk; ReplaceQuoteFile puts the new file in place (FALSE, with the reason
+// noted, when it cannot); DropTempQuoteFile drops it.
 enum COPYRESULT { COPY_DONE, COPY_FAILED, COPY_CANCELLED };
 INT16 CopyFileRange(HFILE from, HFILE to, LONG bytes, BOOL (*between)());
-BOOL ReplaceQuoteFile(HFILE temp, LPCSTR quotePath);
+BOOL ReplaceQuoteFile(HFILE temp);
 void DropTempQuoteFile(HFILE temp);
 
 // A squish of an earlier version rewrote the quote file in place and could be cut off: the

@@ -98,6 +98,10 @@
 #define IDS_ADDDONECAPTION 314
 #define IDS_NOMEMCOPY 382
 
+// Messages of the quote store, loaded with the language's base
+#define IDS_CANNOTUSE 430         // the quote file exists but cannot be opened: why
+#define IDS_SQUISHFAILED 431      // the squish could not write the new quote file: why
+
 // More fixed strings
 #define IDS_SAVEQUESTION 703
 #define IDS_DOCEXTENSION 704

@@ -66,6 +66,8 @@ const STRINGRESOURCE pelmStrings[] = {
     {348, "The quotation on show is only the start of a line longer than 1023 characters, so Pelm cannot "
           "delete it.  Use Edit Quote File to shorten or delete that line."},
     {379, "No more system timers!"},
+    {430, "Quote file %s cannot be used: %s!"},
+    {431, "Quote file %s could not be squished: %s - quote not deleted!"},
     {381, "Could not lock memory for quote text"},
     {382, "Not enough memory to copy quote"},
     {383, "Not enough memory for quote text"},

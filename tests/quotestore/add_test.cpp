@@ -107,7 +107,7 @@ TEST_F(AddTest, ReadOnlyQuoteFile)
     if (access(QuoteFile().c_str(), W_OK) == 0)
         GTEST_SKIP() << "running as a user who may write read-only files";
     EXPECT_FALSE(AppendQuote("New", "Me"));
-    EXPECT_EQ(Text(), "Quote file " + QuoteFile() + " not found!");
+    EXPECT_EQ(Text(), "Quote file " + QuoteFile() + " cannot be used: you may not write to it!");
     EXPECT_EQ(Quotes(), before);
 }
 
@@ -448,7 +448,7 @@ TEST_F(AddTest, FailedWritesLeaveTheOldFileOrTheNewLine)
                 EXPECT_EQ(Quotes(), old + "\r\nNew - Adder\r\n");
             }
         }
-        EXPECT_EQ(writes, 2u);
+        EXPECT_EQ(writes, 3u);   // the line end, the line, and the flush that makes them last
     }
 }
 

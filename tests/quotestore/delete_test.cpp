@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <ctime>
+
 namespace {
 
 // Line starts: 0, 21, 48, 75, 102, 129, 156; 183 bytes.
@@ -233,7 +236,7 @@ TEST_F(DeleteTest, ReadOnlyQuoteFile)
         PickQuote();
         Win16TestAnswerMessageBox(IDYES);
         ConfirmDeleteQuote();
-        EXPECT_EQ(Text(), NotFoundText());
+        EXPECT_EQ(Text(), "Quote file " + QuoteFile() + " cannot be used: you may not write to it!");
         EXPECT_EQ(Quotes(), Lines(kLines));
         EXPECT_FALSE(TakeForcedTick());
     }
@@ -256,16 +259,35 @@ TEST_F(DeleteTest, MissingQuoteFile)
     }
 }
 
-TEST_F(DeleteTest, TheTemporaryFileCannotBeCreated)
+// The new quote file cannot be made, or runs out of room while it is written: the message
+// says what happened, and the quote file is as it was.
+TEST_F(DeleteTest, ASquishThatCannotWriteItsNewFileSaysWhy)
 {
-    UseQuotes(Lines(kLines));
-    appState.squishOnDelete = 1;
-    PickQuote();
-    mkdir(TempFile().c_str(), 0755);   // a folder where the temporary file would be
-    DeleteCurrentQuote();
-    EXPECT_EQ(Quotes(), Lines(kLines));
-    EXPECT_EQ(Text(), "New temporary quote file " + TempFile() + " could not be created!");
-    EXPECT_FALSE(TakeForcedTick());
+    struct Case {
+        const char* what;
+        std::function<void()> arm;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no new file on a full disk", [] { Win16TestFailTempFile(ENOSPC); }, "the disk is full"},
+        {"disk full while copying", [] { Win16TestFillDisk(1); }, "the disk is full"},
+        {"disk full at the flush", [] { Win16TestFillDisk(3); }, "the disk is full"},
+    };
+    for (const Case& c : cases) {
+        UseQuotes(Lines(kLines));
+        appState.squishOnDelete = 1;
+        PickQuote();
+        Win16TestClearRecords();
+        c.arm();
+        DeleteCurrentQuote();
+        Win16TestFailTempFile(0);
+        Win16TestFailWrite(0);
+        EXPECT_EQ(Quotes(), Lines(kLines)) << c.what;
+        ASSERT_EQ(Boxes().size(), 1u) << c.what;
+        EXPECT_EQ(Boxes()[0].text, "Quote file " + QuoteFile() + " could not be squished: " + c.reason +
+                                       " - quote not deleted!") << c.what;
+        EXPECT_FALSE(TakeForcedTick()) << c.what;
+    }
 }
 
 // The ways a write can fail: outright, short by some bytes, or on a disk that is full from
@@ -323,19 +345,23 @@ TEST_F(DeleteTest, FailedWritesNeverLoseTheQuotations)
                 } else {
                     ASSERT_EQ(now, bytes) << where;
                     EXPECT_FALSE(TakeForcedTick()) << where;
-                    const bool told = Text() == "New temporary quote file " + TempFile() + " could not be created!" ||
-                                      (Boxes().size() == 1 && Boxes()[0].text == "Quote file " + QuoteFile() +
-                                                                   " could not be written - quote not deleted!");
+                    const std::string said = Boxes().size() == 1 ? Boxes()[0].text : std::string();
+                    const bool told = said == "Quote file " + QuoteFile() + " could not be written - quote not deleted!" ||
+                                      said.rfind("Quote file " + QuoteFile() + " could not be squished: ", 0) == 0;
                     EXPECT_TRUE(told) << where;
                 }
-                EXPECT_NE(nth == 0, now != expected) << where;   // only a failure keeps the old file
+                // Only a failure keeps the old file; but a mark whose flush failed on a full disk
+                // cannot be taken back, and then the line is deleted all the same.
+                if (squish || !fault.diskFull || nth < INT16(writes)) {
+                    EXPECT_NE(nth == 0, now != expected) << where;
+                }
                 EXPECT_FALSE(FileExists(TempFile())) << where;
                 EXPECT_EQ(Win16TestOpenFileCount(), 0);
                 EXPECT_TRUE(IsWindowEnabled(appState.hwndMain));
                 while (TakeForcedTick()) {
                 }
             }
-            EXPECT_GE(writes, squish ? 3u : 1u);
+            EXPECT_GE(writes, squish ? 3u : 2u);   // a mark is flushed too
         }
     }
 }
@@ -347,8 +373,8 @@ TEST_F(DeleteTest, ACompleteCopyLeftByACutOffSquishIsReportedAndKept)
 {
     const std::string whole = Lines(kLines);
     const std::string cut = whole.substr(0, 70);
-    UseQuotes(cut);
     WriteFile(TempFile(), whole);
+    UseQuotes(cut);   // written back from the copy, after it
     MergeAdditionFile();   // the start-up step of the quote store
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, "Quote file " + QuoteFile() + " could not be written again!  The complete quote file is "
@@ -716,6 +742,75 @@ TEST_F(DeleteTest, AfterAnOutsideEditDeleteChangesNoOtherLine)
             if (c.deletes) {
                 EXPECT_NE(after, edited) << where;
             }
+        }
+    }
+}
+
+namespace {
+
+// The file's time of last change set to seconds before now.
+void SetAge(const std::string& path, int seconds)
+{
+    const timespec when = {time(nullptr) - seconds, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+}  // namespace
+
+// A PELM.DA_ left beside the quote file is a rescue copy only when that is proven: the quote
+// file is its start, cut short, and was written after it. Any other leftover is never
+// reported nor holds back a squish; one that holds nothing the quote file and PELM.ADD lack
+// is removed at start.
+TEST_F(DeleteTest, OnlyAProvenCompleteCopyIsOfferedAsARescueCopy)
+{
+    const std::string whole = Lines(kLines);
+    const std::string addition = Lines({"Added one - New", "Added two - New"});
+    struct Case {
+        const char* what;
+        std::string quotes, leftover;
+        bool additionFile;
+        int quotesAge, leftoverAge;   // seconds before now
+        bool rescue, removed;
+    };
+    const Case cases[] = {
+        {"rewrite in place cut off", whole.substr(0, 70), whole, false, 10, 20, true, false},
+        {"cut-off merge, PELM.ADD gone", whole, whole + addition.substr(0, 20), false, 20, 10, false, false},
+        {"cut-off merge, PELM.ADD there", whole, whole + addition.substr(0, 20), true, 20, 10, false, true},
+        {"cut-off squish", whole, Without(2).substr(0, 100), false, 20, 10, false, true},
+        {"whole squish never renamed", whole, Without(5), false, 20, 10, false, true},
+        {"copy without its last line end", whole.substr(0, 70), whole.substr(0, whole.size() - 2), false, 10, 20,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        UseQuotes(c.quotes);
+        WriteFile(TempFile(), c.leftover);
+        remove(AdditionFile().c_str());
+        if (c.additionFile)
+            WriteFile(AdditionFile(), addition);
+        SetAge(QuoteFile(), c.quotesAge);
+        SetAge(TempFile(), c.leftoverAge);
+        Win16TestClearRecords();
+        Win16TestAnswerMessageBox(IDNO);   // the merge of PELM.ADD, where there is one
+        MergeAdditionFile();
+        const bool told = !Boxes().empty() && Boxes()[0].text.find("is kept in " + TempFile()) != std::string::npos;
+        EXPECT_EQ(told, c.rescue) << c.what;
+        EXPECT_EQ(FileExists(TempFile()), !c.removed) << c.what;
+        if (!c.removed) {
+            EXPECT_EQ(ReadFile(TempFile()), c.leftover) << c.what;
+        }
+
+        // A squish goes ahead unless a rescue copy waits.
+        appState.squishOnDelete = 1;
+        Find("Line one");
+        ASSERT_EQ(Text(), kLines[1]) << c.what;
+        Win16TestClearRecords();
+        DeleteCurrentQuote();
+        while (TakeForcedTick()) {
+        }
+        EXPECT_EQ(Quotes() == c.quotes, c.rescue) << c.what;
+        if (!c.removed) {
+            EXPECT_EQ(ReadFile(TempFile()), c.leftover) << c.what;
         }
     }
 }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <unistd.h>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
@@ -165,7 +167,8 @@ TEST_F(QuoteFileTest, OverlongSettingsAreRefused)
             EXPECT_EQ(Text(), "Deep - Down");
         } else {
             EXPECT_EQ(Text().rfind("Quote file ", 0), 0u);
-            EXPECT_EQ(Text().substr(Text().size() - 11), " not found!");
+            const std::string said = " cannot be used: the name is too long!";
+            EXPECT_EQ(Text().substr(Text().size() - said.size()), said);
             EXPECT_EQ(strlen(quoteStorePath), 255u);
             EXPECT_EQ(CreateTempQuoteFile(), HFILE_ERROR);
         }
@@ -321,4 +324,97 @@ TEST_F(QuoteFileTest, CancelStartsNothingAndNoEditorIsNoFault)
     setenv("PATH", (ProgramDir() + "empty").c_str(), 1);
     EditAnswering(IDOK);   // nothing to start: nothing happens, nothing is reported
     EXPECT_EQ(Boxes().size(), 2u);
+}
+
+// Only a regular file is a quote file or an addition file: a link to a device, a pipe or a
+// folder in its place is refused at once with a message that says so (a pipe would hold the
+// open for ever, a device takes every line and keeps none), and nothing reports success.
+TEST_F(QuoteFileTest, OnlyARegularFileIsAQuoteFile)
+{
+    struct Kind {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Kind kinds[] = {
+        {"link to /dev/null", [](const std::string& path) { ASSERT_EQ(symlink("/dev/null", path.c_str()), 0); }},
+        {"link to /dev/zero", [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }},
+        {"pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"folder", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
+    };
+    for (const Kind& kind : kinds) {
+        const std::string refused = "Quote file " + QuoteFile() + " cannot be used: " +
+                                    (std::string(kind.what) == "folder" ? "it is a folder!" : "it is not a regular file!");
+        fs::remove_all(QuoteFile());
+        kind.make(QuoteFile());
+        SetText("Before - Someone");
+        EXPECT_FALSE(AppendQuote("Added", "Adder")) << kind.what;
+        EXPECT_EQ(Text(), refused) << kind.what;
+        SetText("Before - Someone");
+        PickQuote();
+        EXPECT_EQ(Text(), refused) << kind.what;
+        Find("Before");
+        EXPECT_EQ(Text(), refused) << kind.what;
+
+        // The merge: its question, then the refusal in a box; the addition file stays.
+        WriteFile(AdditionFile(), "New - Two\r\n");
+        Win16TestClearRecords();
+        Win16TestAnswerMessageBox(IDYES);
+        MergeAdditionFile();
+        ASSERT_EQ(Boxes().size(), 2u) << kind.what;
+        EXPECT_EQ(Boxes()[1].text, refused) << kind.what;
+        EXPECT_TRUE(FileExists(AdditionFile()));
+        EXPECT_EQ(Win16TestOpenFileCount(), 0);
+    }
+    // An addition file that is no regular file is no addition file: nothing is asked.
+    fs::remove_all(QuoteFile());
+    UseQuotes("Old - One\r\n");
+    for (const Kind& kind : kinds) {
+        fs::remove_all(AdditionFile());
+        kind.make(AdditionFile());
+        Win16TestClearRecords();
+        MergeAdditionFile();
+        EXPECT_TRUE(Boxes().empty()) << kind.what;
+        EXPECT_EQ(Quotes(), "Old - One\r\n");
+    }
+}
+
+// A squish and a merge put a new quote file in place of the old one: a quote file behind a
+// link stays behind it (the link is kept, its target changed), and a private one stays private.
+TEST_F(QuoteFileTest, ASquishOrAMergeKeepsTheLinkAndTheMode)
+{
+    const std::string lines = Lines({"One is here - A", "Two is here - B", "Three is here - C"});
+    const std::string elsewhere = ProgramDir() + "real/PELM.DAT";
+    fs::create_directories(ProgramDir() + "real");
+    for (bool linked : {false, true}) {
+        for (const char* change : {"squish", "merge"}) {
+            const std::string where = std::string(change) + (linked ? ", linked" : "");
+            fs::remove_all(QuoteFile());
+            if (linked) {
+                WriteFile(elsewhere, lines);
+                ASSERT_EQ(symlink(elsewhere.c_str(), QuoteFile().c_str()), 0);
+            } else {
+                UseQuotes(lines);
+            }
+            const std::string target = linked ? elsewhere : QuoteFile();
+            ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+            if (std::string(change) == "squish") {
+                appState.squishOnDelete = 1;
+                Find("Two");
+                DeleteCurrentQuote();
+                while (TakeForcedTick()) {
+                }
+            } else {
+                WriteFile(AdditionFile(), "Four is new - D\r\n");
+                Win16TestAnswerMessageBox(IDYES);
+                Win16TestAnswerMessageBox(IDYES);
+                MergeAdditionFile();
+            }
+            EXPECT_NE(ReadFile(target), lines) << where;
+            struct stat st {};
+            ASSERT_EQ(lstat(QuoteFile().c_str(), &st), 0);
+            EXPECT_EQ(S_ISLNK(st.st_mode), linked) << where;
+            ASSERT_EQ(stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << where;
+        }
+    }
 }
