@@ -1,5 +1,5 @@
-// Files: OpenFile and the _l... calls on POSIX files. Names are converted between the
-// program's Windows-1252 and the file system's UTF-8 here, in one place.
+// Files: OpenFile and the _l... calls on POSIX files. Every name goes to the disk through
+// Win16HostFileName (filenames.cpp), and only regular files are opened.
 // Reads are buffered like a C library's (a 4 KB read-ahead per handle); every write goes
 // through the write seam and drops the read-ahead of every handle on the same file, so
 // reads, seeks and writes stay coherent.

@@ -518,8 +518,9 @@ TEST_F(ProfileHoldTest, HeldWritesReachTheFileTogetherOrNotAtAll)
         Win16TestFailWrite(0);
         EXPECT_EQ(written, nth == 0);
         EXPECT_EQ(ReadFile(WinDir() + "PELM.INI"), written ? "[Pelm]\r\nA=10\r\nC=30\r\n" : old);
-        if (nth == 0)
+        if (nth == 0) {
             EXPECT_EQ(Win16TestWriteCount() - before, 3u) << "one write, one flush, one rename";
+        }
         // The hold is over either way: the next write goes straight to the file.
         EXPECT_TRUE(WritePrivateProfileString("Pelm", "D", "4", "PELM.INI"));
         EXPECT_NE(ReadFile(WinDir() + "PELM.INI").find("D=4"), std::string::npos);

@@ -152,8 +152,9 @@ TEST_F(ReplaceTest, KeepsWhatTheUserSetOnTheFile)
         EXPECT_EQ(ReadFile(Path("doc.pel")), "new content");
         c.check(*this, before);
         // Nothing left beside it, nor in the program's own folder (a kept copy).
-        if (std::string(c.what).find("made") == std::string::npos)
+        if (std::string(c.what).find("made") == std::string::npos) {
             EXPECT_EQ(Listing(Dir()), listing);
+        }
         EXPECT_EQ(Listing(WinDir()), ownListing);
     }
 }
@@ -261,8 +262,9 @@ TEST_F(ReplaceTest, EveryFailedStepLeavesTheOldContentWhole)
                 EXPECT_EQ(Listing(Dir()), listing);
                 EXPECT_EQ(Listing(WinDir()), own);
                 EXPECT_EQ(Win16TestOpenFileCount(), 0);
-                if (!ok)
+                if (!ok) {
                     EXPECT_NE(Win16GetFileError(), 0);
+                }
                 succeeded = succeeded || (ok && shortBy == 0);
             }
         }
