@@ -13,6 +13,9 @@ INT16 backgroundIndex;
 // The value of the key being parsed and the parse position in it.
 static char settingsValue[1024];
 static INT16 settingsPos;
+// The user has been told that the settings file cannot be written; told again only after a
+// write has succeeded, so that a folder that stays unwritable does not bring a box at every key.
+static WORD fSettingsFailureTold;
 
 // Numbers and yes/no words take at most this many characters of a field; the rest of an
 // overlong field is skipped up to its comma, so that it cannot shift the fields behind it.
@@ -27,6 +30,7 @@ void ResetSettingsState()
     backgroundIndex = 0;
     settingsValue[0] = 0;
     settingsPos = 0;
+    fSettingsFailureTold = 0;
 }
 
 // A key name or a message of the section, loaded with the language's string base.
@@ -380,7 +384,10 @@ void WriteSettings(WORD groups)
         LoadString(appState.hInstance, IDS_VERSION, version, sizeof(version));
         WriteSettingsKey(IDS_KEYVERSION, version);
     }
-    if (!WritePrivateProfileString(nullptr, nullptr, nullptr, iniFile)) {
+    if (WritePrivateProfileString(nullptr, nullptr, nullptr, iniFile)) {
+        fSettingsFailureTold = 0;
+    } else if (!fSettingsFailureTold) {
+        fSettingsFailureTold = 1;
         char name[512];
         SettingsFileName(name, sizeof(name));
         FileErrorBox(IDS_CANNOTSAVESETTINGS, name, nullptr);

@@ -196,8 +196,9 @@ TEST_P(FittingOnScreen, TheWindowLiesWithinTheScreen)
         EXPECT_GE(rect.top, 0);
         EXPECT_GT(rect.bottom, rect.top);
         EXPECT_LE(rect.bottom, 768);
-        if (c.avoidIcons && rect.bottom - rect.top <= 740)
+        if (c.avoidIcons && rect.bottom - rect.top <= 740) {
             EXPECT_LE(rect.bottom, 740);
+        }
         // The home the closing saves has its top on the screen too.
         EXPECT_GE(rect.top - verticalShift, 0);
         EXPECT_LT(rect.top - verticalShift, 768);

@@ -58,6 +58,8 @@ TEST_F(SettingsTest, FailedWritesLeaveEveryKeyOldOrNew)
     const std::string listing = Listing(WindowsDir());
     const UINT writes = ForEachWriteFault(
         [&] {
+            // A write that succeeds first: a failure is told once until a write succeeds.
+            WriteSettings(SETTINGS_VERSION);
             WriteFile(IniFile(), old);
             Win16TestClearRecords();
         },

@@ -149,7 +149,9 @@ TEST_F(SettingsTest, InEmbeddingModeNothingIsWritten)
     EXPECT_EQ(ReadFile(IniFile()), before);
 }
 
-TEST_F(SettingsTest, AWriteTheSystemRefusesIsSilentAndTheProgramRunsOn)
+// A refused write is told once, with the file's name; the program runs on, and after a write
+// that succeeds the next failure is told again.
+TEST_F(SettingsTest, AWriteTheSystemRefusesIsToldOnceAndTheProgramRunsOn)
 {
     StartWith(Section("Options=9\r\n"));
     const std::string before = ReadFile(IniFile());
@@ -158,13 +160,20 @@ TEST_F(SettingsTest, AWriteTheSystemRefusesIsSilentAndTheProgramRunsOn)
     Win16TestFailWrite(1);
     WriteSettings(SETTINGS_OPTIONS);
     EXPECT_EQ(ReadFile(IniFile()), before);
-    EXPECT_TRUE(Win16TestMessageBoxes().empty());
+    ASSERT_EQ(Win16TestMessageBoxes().size(), 1u);
+    EXPECT_NE(Win16TestMessageBoxes()[0].text.find("PELM.INI"), std::string::npos);
+    Win16TestFailWrite(1);
+    WriteSettings(SETTINGS_OPTIONS);
+    EXPECT_EQ(Win16TestMessageBoxes().size(), 1u);
 
     WriteSettings(SETTINGS_VERSION);
     EXPECT_NE(ReadFile(IniFile()).find("Version=2.0"), std::string::npos);
+    Win16TestFailWrite(1);
+    WriteSettings(SETTINGS_OPTIONS);
+    EXPECT_EQ(Win16TestMessageBoxes().size(), 2u);
 }
 
-TEST_F(SettingsTest, AnUnwritableSettingsFolderIsSilent)
+TEST_F(SettingsTest, AnUnwritableSettingsFolderIsToldOnce)
 {
     StartWith("");
     // A file where the settings folder should be: nobody, not even root, can write below it.
@@ -177,7 +186,7 @@ TEST_F(SettingsTest, AnUnwritableSettingsFolderIsSilent)
     SendMessage(appState.hwndMain, WM_CHAR, 9, 0);          // Tab writes MoreOptions
     SendMessage(appState.hwndMain, WM_CLOSE, 0, 0);         // and closing WinPos
 
-    EXPECT_TRUE(Win16TestMessageBoxes().empty());
+    EXPECT_EQ(Win16TestMessageBoxes().size(), 1u);
     EXPECT_FALSE(IsWindow(appState.hwndMain));
     EXPECT_EQ(ReadFile(blocked), "not a folder");
 }
