@@ -535,12 +535,14 @@ BOOL IsRescueCopyWaiting(HFILE quotes)
     return ClassifyLeftover(quotes) == LEFTOVER_RESCUE;
 }
 
-// At start-up: a rescue copy is told of; a leftover that holds nothing of its own goes.
+// At start-up: a rescue copy is told of; a leftover that holds nothing of its own goes, and
+// so does the new file of a squish or merge that was killed.
 void ReportRescueCopy()
 {
     const HFILE quotes = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
     if (quotes == HFILE_ERROR)
         return;
+    Win16RemoveLeftovers(quoteStorePath);
     const INT16 kind = ClassifyLeftover(quotes);
     _lclose(quotes);
     if (kind == LEFTOVER_RESCUE) {

@@ -814,3 +814,25 @@ TEST_F(DeleteTest, OnlyAProvenCompleteCopyIsOfferedAsARescueCopy)
         }
     }
 }
+
+// The new file of a squish or merge that was killed goes at the next start; files of the
+// user's that only look like it stay.
+TEST_F(DeleteTest, AKilledSquishsNewFileGoesAtStartAndLookAlikesStay)
+{
+    UseQuotes(Lines(kLines));
+    const std::string leftover = ProgramDir() + ".PELM.DAT.w16-new-Ab12Cd";
+    const std::vector<std::string> kept = {ProgramDir() + "PELM.DAT.backup", ProgramDir() + "PELM.DAT.Ab12Cd",
+                                           ProgramDir() + ".PELM.DAT.w16-new-Ab12Cd.old"};
+    WriteFile(leftover, Without(2).substr(0, 100));
+    for (const std::string& name : kept)
+        WriteFile(name, "mine");
+    remove(AdditionFile().c_str());
+
+    MergeAdditionFile();
+
+    EXPECT_FALSE(FileExists(leftover));
+    for (const std::string& name : kept) {
+        EXPECT_EQ(ReadFile(name), "mine") << name;
+    }
+    EXPECT_EQ(Quotes(), Lines(kLines));
+}

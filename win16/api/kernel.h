@@ -100,6 +100,9 @@ HFILE _lopenlocked(LPCSTR path, INT16 readWrite);
 HFILE Win16BeginReplace(LPCSTR path);
 BOOL Win16CommitReplace(HFILE hNew);
 void Win16AbortReplace(HFILE hNew);
+// What replaces of this file that were killed left beside it goes: the service's own
+// temporary files that no running replace holds. Nothing else is touched.
+void Win16RemoveLeftovers(LPCSTR path);
 // Replaces a whole file at once: Begin, the bytes, Commit. FALSE, with the old content whole,
 // when that fails.
 BOOL Win16SaveFile(LPCSTR path, const void* data, UINT bytes);

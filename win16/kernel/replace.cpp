@@ -502,6 +502,14 @@ INT16 Win16FileErrorText(int error, LPSTR buffer, INT16 size)
     return static_cast<INT16>(n);
 }
 
+void Win16RemoveLeftovers(LPCSTR path)
+{
+    int error = 0;
+    const std::string target = path && *path ? ResolveLinks(Win16HostFileName(path), &error) : std::string();
+    if (!target.empty())
+        RemoveLeftovers(target);
+}
+
 HFILE Win16BeginReplace(LPCSTR path)
 {
     return BeginReplaceHost(path ? Win16HostFileName(path) : std::string());
