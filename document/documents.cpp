@@ -122,6 +122,8 @@ BOOL ReadDocumentFile(LPCSTR path, QuoteWindowData* image)
     CleanImage(&read);
     std::memcpy(image, &read, sizeof(read));
     appState.fChanged = 0;
+    // The new file of a save of this document that was killed has no use any more.
+    Win16RemoveLeftovers(path);
     return 1;
 }
 

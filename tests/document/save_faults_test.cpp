@@ -198,3 +198,25 @@ TEST_F(DocumentTest, ADocumentInAFolderThatCannotBeWrittenIsSavedInPlace)
     EXPECT_EQ(ReadFile(DocPath("mine.pel")), Bytes(Current()));
     EXPECT_EQ(appState.fChanged, 0);
 }
+
+// Opening a document removes the new file a killed save of it left; files of the user's that
+// only look like one stay.
+TEST_F(DocumentTest, OpeningADocumentRemovesAKilledSavesNewFileOnly)
+{
+    StartShown();
+    WriteDocument(DocPath("mine.pel"), Distinct("Mine. - Someone"));
+    const std::string leftover = DocPath(".mine.pel.w16-new-x1Y2z3");
+    const std::vector<std::string> kept = {DocPath("mine.pel.backup"), DocPath("mine.pel.x1Y2z3"),
+                                           DocPath(".other.pel.w16-new-x1Y2z3")};
+    WriteFile(leftover, "cut off");
+    for (const std::string& name : kept)
+        WriteFile(name, "mine");
+
+    QuoteWindowData image;
+    ASSERT_EQ(ReadDocumentFile(DocPath("mine.pel").c_str(), &image), 1);
+
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    for (const std::string& name : kept) {
+        EXPECT_EQ(ReadFile(name), "mine") << name;
+    }
+}
