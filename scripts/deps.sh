@@ -19,6 +19,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-urw-base35 x11-xserver-utils
   at-spi2-core python3-pyatspi
+  faketime
 )
 
 missing=()
