@@ -485,6 +485,8 @@ void QtDestroyWidget(WND* w)
     widget->Detach();
     if (QtRealMode()) {
         widget->hide();
+        // Carried out when the program ends before a timer comes, as after --print.
+        widget->deleteLater();
         DeleteWhenIdle(widget);   // we may be inside one of its own events
     } else {
         delete widget;
