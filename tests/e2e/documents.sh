@@ -18,6 +18,9 @@ fail() { echo "FAIL: $*"; cat "$work/out.log" 2>/dev/null; exit 1; }
 
 . "$(dirname "$0")/xserver.sh"
 start_xserver || fail "no X server came up"
+# The accented letter gets a key of its own: xdotool would otherwise lend it a spare key only
+# for the moment of the key press, and the program may read the key after it was given back.
+xmodmap -e "keycode 206 = eacute Eacute" || fail "xmodmap could not map the accented letter"
 
 wait_exit() {
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

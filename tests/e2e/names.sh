@@ -57,8 +57,13 @@ win=$(wait_window "Pelm")
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 file_menu a
 focus_dialog "File Save As"
-# One letter at a time: xdotool lends a spare key to each letter outside the keyboard's map,
-# and a fast typist's next letter can take that key before the program has read the last one.
+# The letters get keys of their own first: xdotool would otherwise lend one spare key to each
+# letter in turn, and the program may read a key after it was lent to the next letter.
+xmodmap -e "keycode 200 = Cyrillic_pe Cyrillic_PE" -e "keycode 201 = Cyrillic_er Cyrillic_ER" \
+  -e "keycode 202 = Cyrillic_i Cyrillic_I" -e "keycode 203 = Cyrillic_ve Cyrillic_VE" \
+  -e "keycode 204 = Cyrillic_ie Cyrillic_IE" -e "keycode 205 = Cyrillic_te Cyrillic_TE" \
+  || fail "xmodmap could not map the Cyrillic letters"
+sleep 1
 for letter in $(echo "$cyrillic" | grep -o .); do xdotool type "$letter"; sleep 0.2; done
 xdotool key Return
 sleep 1
