@@ -43,6 +43,13 @@ pid=$!
 kill "$pid"
 wait "$pid" 2>/dev/null
 
+# The fast clock is a preloaded library that cannot start beside the address sanitizer; the
+# ordinary build runs the rest.
+if grep -qa __asan_init "$pelm"; then
+  echo "named document: the fast clock is left out in the sanitizer build"
+  exit 0
+fi
+
 # 3. The clock runs fast enough to change an untitled window's quotation...
 faketime -f '+0 x60' "$pelm" --seed 7 >"$work/out.log" 2>&1 &
 pid=$!
@@ -57,9 +64,14 @@ for _ in $(seq 30); do
 done
 [ -n "$changed" ] || fail "the untitled window kept its quotation for 30 fast minutes: the fast clock does not work here"
 # ... and the quotation on show goes into a document with Save As.
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool key alt+f; sleep 0.5; xdotool key a; sleep 1
-dialog=$(wait_window "File Save As")
+dialog=""
+for _ in 1 2 3; do
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool key alt+f; sleep 0.5; xdotool key a; sleep 1
+  dialog=$(wait_window "File Save As" 50)
+  [ -n "$dialog" ] && break
+  xdotool key Escape; sleep 0.5
+done
 [ -n "$dialog" ] || fail "no Save As dialog"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 sleep 0.3
