@@ -1,5 +1,5 @@
-// The application shell: the application state, the program-wide variables, the main window
-// and the small routines every subsystem uses.
+// The bottom of the application: the shared records, the program-wide variables, the main
+// window's messages and the small routines every folder uses. It calls nothing above it.
 #pragma once
 
 #include "win16/win16.h"
@@ -113,53 +113,25 @@ extern char searchText[256];
 // Windows 3.1 or later: major 3 with a minor version other than 0.
 inline bool IsWin31OrLater() { return appState.winVersion[0] == 3 && appState.winVersion[1] != 0; }
 
-// Private message of the main window: a command id in wParam.
+// Private messages of the main window, by which the folders below the shell ask it for work.
+// A command id in wParam.
 #define WM_QUOTECOMMAND (WM_USER + 20)
+// Restart the quotation timer for a new interval; a new quotation follows at once.
+#define WM_RESTARTTIMER (WM_USER + 21)
+// Measure and fit the window to the quotation the quote window now holds.
+#define WM_FITQUOTE (WM_USER + 22)
 
 // The quote window's child id, and its notification that it changed its own size.
 #define ID_QUOTEWINDOW 10
 #define QN_SIZECHANGED 2
 
-// Start-up and clean-up
-// WinMain up to its message loop: false when the program cannot run.
-// Tests start the program with it and then drive it message by message.
-BOOL StartApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow);
-INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow);
-BOOL InitApplication(AppState* app, HINSTANCE hPrevInstance);
-HLOCAL LoadFixedStrings(AppState* app);
-BOOL RegisterWindowClasses(AppState* app, HINSTANCE hPrevInstance);
-HLOCAL SplitCommandLine(LPSTR cmdLine);
-BOOL InitInstance(HINSTANCE hInstance, INT16 nCmdShow);
-void InitQuoteDefaults();
-HWND CreateQuoteWindow(HWND parent, HINSTANCE hInstance);
-void BuildHelpPath(char* buffer);
-void GetTimeOfDay(INT16* hour, INT16* minute, INT16* second);
-void CleanupApplication(AppState* app);
-
-// Runs without a window (set from the command line): the first quotation is printed or drawn
-// into snapshotPath, then the program leaves without writing its settings.
-#define RUN_PRINT 0x0001
-#define RUN_SNAPSHOT 0x0002
-extern WORD runMode;
-extern char snapshotPath[256];
-// --seed N: the random generator starts from seedValue instead of the time of day.
-extern WORD seedGiven;
-extern DWORD seedValue;
-void ReadRunSwitches(LPSTR* args);
-// Whether args[i] is the value of the switch before it, and not a document.
-BOOL IsSwitchValue(LPSTR* args, INT16 i);
-INT16 RunWithoutWindow();
-
-// The main window
-LRESULT PELMWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The user's messages: string idString (with the language's base) in a message box.
 INT16 ErrorBox(UINT style, UINT idString);
 // A read or write of a user's file that failed: the message idFormat (its two %s: the file's
 // name and the reason) with the reason given, or else the layer's for the last failed call.
 INT16 FileErrorBox(UINT idFormat, LPCSTR fileName, LPCSTR reason);
+// The main window's menu bar, also while the frame controls are hidden and it is detached.
 HMENU GetMenuBar(HWND hwnd);
-void ToggleFrameControls();
-void RestartQuoteTimer();
-void TimerFailure();
 // The QuoteWindowData of the quote window (window word 0); 0 when there is none. The record is
 // a fixed block and does not move while the quote window lives.
 QuoteWindowData* GetQuoteData();
@@ -167,14 +139,5 @@ QuoteWindowData* GetQuoteData();
 // The fixed string with this id (700 to 729); "" before they are loaded and for the missing 714.
 LPCSTR FixedString(UINT id);
 
-// Language, help and About
-void DetectLanguage();
-void ShowQuickHelp();
-void ShowAboutBox();
-void ShowHelp(UINT command);
-BOOL QUICKHELPDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL ABOUTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
-
-// A fresh instance for tests: zeroes the application record and every program-wide variable,
-// sets their documented start values and resets every subsystem's own state.
-void ResetProgramState();
+// The application record and the program-wide variables at their start values.
+void ResetCoreState();

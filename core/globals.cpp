@@ -1,11 +1,7 @@
-// The application record and the program-wide variables, and a fresh start of all of them.
-#include "shell/shell.h"
+// The application record and the program-wide variables, and a fresh start of them.
+#include "core/core.h"
 
-#include "document/document.h"
-#include "quotestore/quotestore.h"
-#include "rendering/rendering.h"
 #include "resources/resources.h"
-#include "settings/settings.h"
 
 #include <cstring>
 
@@ -39,7 +35,7 @@ LPCSTR FixedString(UINT id)
     return fixedStringTable[index];
 }
 
-void ResetProgramState()
+void ResetCoreState()
 {
     std::memset(&appState, 0, sizeof(appState));
     appState.fFirstShow = 1;
@@ -64,19 +60,10 @@ void ResetProgramState()
     historyPosition = 0;
     stepBackFlag = 0;
     searchText[0] = 0;
-    runMode = 0;
-    snapshotPath[0] = 0;
-    seedGiven = 0;
-    seedValue = 0;
 
     // The yes and no words, as the entry point loads them.
     HINSTANCE module = GetModuleHandle(ModuleResources.moduleName);
     trueText[0] = falseText[0] = 0;
     LoadString(module, IDS_TRUE, trueText, sizeof(trueText));
     LoadString(module, IDS_FALSE, falseText, sizeof(falseText));
-
-    ResetSettingsState();
-    ResetQuoteStoreState();
-    ResetRenderingState();
-    ResetDocumentState();
 }

@@ -1,7 +1,7 @@
 // Documents, clipboard and embedding. Filled in by later work; the shell calls these now.
 #pragma once
 
-#include "shell/shell.h"
+#include "core/core.h"
 
 struct ObjectRecord;
 

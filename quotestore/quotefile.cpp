@@ -2,7 +2,6 @@
 // document form and its refusal, and handing the quote file to the user's editor.
 #include "quotestore/quotestore_private.h"
 
-#include "rendering/rendering.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -176,8 +175,7 @@ void FitToNewQuote()
 {
     if (!appState.hwndQuote)
         return;
-    MeasureLineMetrics(appState.hwndQuote);
-    FitWindowToQuote(appState.hwndQuote);
+    SendMessage(appState.hwndMain, WM_FITQUOTE, 0, 0);
 }
 
 HCURSOR BeginFileWork()

@@ -1,7 +1,7 @@
 // The quote store: the quote file and everything that reads, searches, appends to and rewrites it.
 #pragma once
 
-#include "shell/shell.h"
+#include "core/core.h"
 
 #define QUOTE_FILE 0
 #define ADDITION_FILE 1

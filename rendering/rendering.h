@@ -1,7 +1,7 @@
 // Quote rendering: layout, window fitting, the quote window and its painting.
 #pragma once
 
-#include "shell/shell.h"
+#include "core/core.h"
 
 // The quote window's private messages.
 #define WM_QUOTESETRECT (WM_USER + 0)

@@ -193,7 +193,7 @@ static void OnOK(HWND dlg, QuoteWindowData* data)
     if (minutesToNext == minutesAtOpen)
         PostMessage(appState.hwndMain, WM_SIZE, 0, 0);
     else
-        RestartQuoteTimer();
+        SendMessage(appState.hwndMain, WM_RESTARTTIMER, 0, 0);
     EndDialog(dlg, 0);
 }
 

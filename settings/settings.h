@@ -1,7 +1,7 @@
 // Settings: the settings file, the options dialog, the font and colour choosers.
 #pragma once
 
-#include "shell/shell.h"
+#include "core/core.h"
 
 #define SETTINGS_OPTIONS 1
 #define SETTINGS_COLORS 2

@@ -570,6 +570,12 @@ LRESULT PELMWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_QUOTECOMMAND:
         OnQuoteCommand(hwnd, wParam);
         return 0;
+    case WM_RESTARTTIMER:
+        RestartQuoteTimer();
+        return 0;
+    case WM_FITQUOTE:
+        RefitQuote();
+        return 0;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }

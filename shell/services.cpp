@@ -1,5 +1,4 @@
-// Small routines of the main window that the other subsystems use: error boxes, the menu bar,
-// the quote window's record, the frame controls and the timer.
+// Small routines of the main window: the frame controls and the timer.
 #include "shell/shell_private.h"
 
 #include "resources/resources.h"
@@ -7,49 +6,6 @@
 
 // The frame bits of WS_OVERLAPPEDWINDOW: caption, system menu, sizing frame, window buttons.
 #define FRAME_CONTROLS (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
-
-INT16 ErrorBox(UINT style, UINT idString)
-{
-    char text[256] = "";
-    LoadString(appState.hInstance, static_cast<UINT>(appState.idStringBase + idString), text, sizeof(text));
-    MessageBeep(style);
-    return MessageBox(GetFocus(), text, nullptr, style);
-}
-
-INT16 FileErrorBox(UINT idFormat, LPCSTR fileName, LPCSTR reason)
-{
-    char format[256] = "";
-    LoadString(appState.hInstance, static_cast<UINT>(appState.idStringBase + idFormat), format, sizeof(format));
-    char layerReason[512] = "";
-    if (!reason) {
-        Win16FileErrorText(Win16GetFileError(), layerReason, sizeof(layerReason));
-        reason = layerReason;
-    }
-    char text[1024];
-    wsprintf(text, format, fileName, reason);
-    MessageBeep(MB_ICONEXCLAMATION);
-    return MessageBox(GetFocus(), text, nullptr, MB_ICONEXCLAMATION);
-}
-
-// While the frame controls are hidden the menu bar is kept detached; changes to its items must
-// reach it all the same.
-HMENU GetMenuBar(HWND hwnd)
-{
-    return detachedMenuBar ? detachedMenuBar : GetMenu(hwnd);
-}
-
-QuoteWindowData* GetQuoteData()
-{
-    if (!appState.hwndQuote)
-        return nullptr;
-    HLOCAL block = GetWindowWord(appState.hwndQuote, 0);
-    if (!block)
-        return nullptr;
-    // The record does not move while the quote window lives; the lock only yields its address.
-    QuoteWindowData* data = reinterpret_cast<QuoteWindowData*>(LocalLock(block));
-    LocalUnlock(block);
-    return data;
-}
 
 void ToggleFrameControls()
 {
