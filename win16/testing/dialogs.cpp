@@ -1,7 +1,7 @@
 // The scripted responder of dialogs: a script per template name, run once when that dialog
 // opens, and helpers that act on a dialog as the user would.
 #include "win16/user/dialog_internal.h"
-#include "win16/win16test.h"
+#include "win16/testing/testing_private.h"
 
 #include <map>
 
@@ -48,12 +48,12 @@ const std::vector<std::string>& Win16TestDialogsShown()
     return Responder().shown;
 }
 
-void DialogTestRecordShown(LPCSTR templateName)
+void TestingRecordDialogShown(LPCSTR templateName)
 {
     Responder().shown.push_back(DialogTemplateName(templateName));
 }
 
-void DialogTestRunScript(HWND dlg, LPCSTR templateName)
+void TestingRunDialogScript(HWND dlg, LPCSTR templateName)
 {
     auto it = Responder().scripts.find(DialogTemplateName(templateName));
     if (it == Responder().scripts.end())
@@ -64,7 +64,7 @@ void DialogTestRunScript(HWND dlg, LPCSTR templateName)
         script(dlg);
 }
 
-void DialogTestResetScripts()
+void TestingResetDialogScripts()
 {
     Responder() = RESPONDER();
 }

@@ -1,7 +1,7 @@
 // USER test support: the scripted answers and the records of message boxes, beeps, popup menus
 // and help calls.
 #include "win16/user/menu_internal.h"
-#include "win16/win16test.h"
+#include "win16/testing/testing_private.h"
 
 #include <deque>
 #include <functional>
@@ -65,7 +65,7 @@ void Win16TestClearRecords()
     helpCalls.clear();
 }
 
-bool MenuTestTakePopupAnswer(UINT* command)
+bool TestingTakePopupAnswer(UINT* command)
 {
     if (popupAnswers.empty())
         return false;
@@ -74,12 +74,12 @@ bool MenuTestTakePopupAnswer(UINT* command)
     return true;
 }
 
-void MenuTestRecordPopup(HMENU menu, INT16 x, INT16 y, UINT flags, HWND owner)
+void TestingRecordPopup(HMENU menu, INT16 x, INT16 y, UINT flags, HWND owner)
 {
     popups.push_back(POPUPRECORD{menu, x, y, flags, owner});
 }
 
-bool MsgBoxTestTakeAnswer(INT16* result)
+bool TestingTakeMessageBoxAnswer(INT16* result)
 {
     if (messageBoxAnswers.empty())
         return false;
@@ -91,17 +91,17 @@ bool MsgBoxTestTakeAnswer(INT16* result)
     return true;
 }
 
-void MsgBoxTestRecord(HWND owner, LPCSTR text, LPCSTR caption, UINT type, INT16 result)
+void TestingRecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, INT16 result)
 {
     messageBoxes.push_back(MESSAGEBOXRECORD{owner, text ? text : "", caption ? caption : "", type, result});
 }
 
-void BeepTestRecord(UINT type)
+void TestingRecordBeep(UINT type)
 {
     beeps.push_back(type);
 }
 
-void HelpTestRecord(HWND hwnd, LPCSTR file, UINT command, LPARAM data, LPCSTR key)
+void TestingRecordHelp(HWND hwnd, LPCSTR file, UINT command, LPARAM data, LPCSTR key)
 {
     helpCalls.push_back(HELPRECORD{hwnd, file ? file : "", command, data, key});
 }

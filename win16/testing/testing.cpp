@@ -1,12 +1,21 @@
-// The layer's test entry points: test mode on, and a fresh layer for every test.
+// The layer's test entry points: test mode on with the testing library's answers and records
+// behind USER's seams, and a fresh layer for every test.
 #include "win16/internal.h"
+#include "win16/testing/testing_private.h"
 #include "win16/user/dialog_internal.h"
 #include "win16/user/menu_internal.h"
-#include "win16/win16test.h"
+#include "win16/user/testhooks.h"
+
+static const USERTESTHOOKS testingHooks = {
+    TestingTakePopupAnswer,  TestingRecordPopup,       TestingTakeMessageBoxAnswer, TestingRecordMessageBox,
+    TestingRecordBeep,       TestingRecordHelp,        TestingRecordDialogShown,    TestingRunDialogScript,
+    Win16TestPressEscape,    TestingResetDialogScripts,
+};
 
 void Win16TestInit()
 {
     Win16SetTestMode(true);
+    UserSetTestHooks(&testingHooks);
     DialogEnsureSystemClasses();
 }
 

@@ -3,6 +3,7 @@
 // and DefDlgProc, the window procedure of every dialog, which calls the dialog procedure first.
 #include "win16/user/dialog_internal.h"
 #include "win16/user/user_internal.h"
+#include "win16/user/testhooks.h"
 #include "win16/win16test.h"
 
 #include <algorithm>
@@ -256,7 +257,7 @@ INT16 DialogRunTemplate(HINSTANCE hInst, const DLGRESOURCE* t, LPCSTR templateNa
             DialogTestRunScript(dlg, templateName);
         RunDialogLoop(dlg);
         if (!Ended(dlg)) {
-            Win16TestPressEscape(dlg);
+            DialogTestPressEscape(dlg);
             RunDialogLoop(dlg);
         }
         // A dialog that does not end on Esc would wait for a person forever.
