@@ -1,11 +1,16 @@
 # The whole set-up: `make run` starts Pelm, `make test` runs every test.
+# PELM_WERROR=ON turns compiler warnings into errors (the CI sets it); a build tree made with
+# another value is configured again.
+PELM_WERROR ?= OFF
+configure = @grep -qs '^PELM_WERROR:BOOL=$(PELM_WERROR)$$' $(1)/CMakeCache.txt && [ -f $(1)/build.ninja ] \
+	|| cmake --preset $(2) -DPELM_WERROR=$(PELM_WERROR) >/dev/null
 .PHONY: run test build deps bench clean install deb test-asan fuzz fuzz-replay
 
 deps:
 	@scripts/deps.sh
 
 build: deps
-	@[ -f build/build.ninja ] || cmake --preset dev
+	$(call configure,build,dev)
 	@cmake --build --preset dev
 
 run: build
@@ -15,7 +20,7 @@ test: build
 	@QT_QPA_PLATFORM=offscreen ctest --preset dev
 
 bench: deps
-	@[ -f build-bench/build.ninja ] || cmake --preset bench
+	$(call configure,build-bench,bench)
 	@cmake --build --preset bench
 	@bench/run.sh build-bench
 
@@ -38,18 +43,18 @@ deb: deps
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	@[ -f build-asan/build.ninja ] || cmake --preset asan
+	$(call configure,build-asan,asan)
 	@cmake --build --preset asan
 	@ctest --preset asan
 
 # Every fuzz target for FUZZ_SECONDS (default 60) each; `make fuzz-replay` tries the corpora once.
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	@[ -f build-asan/build.ninja ] || cmake --preset fuzz
+	$(call configure,build-asan,fuzz)
 	@cmake --build --preset fuzz
 	@fuzz/run.sh run $(FUZZ_SECONDS)
 
 fuzz-replay: deps
-	@[ -f build-asan/build.ninja ] || cmake --preset fuzz
+	$(call configure,build-asan,fuzz)
 	@cmake --build --preset fuzz
 	@fuzz/run.sh replay

@@ -4,6 +4,7 @@
 #include "win16/kernel/kernel_private.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -62,7 +63,10 @@ public:
         if (atom == 0 || !buffer || cchMax <= 0)
             return 0;
         if (atom < kFirstStringAtom) {
-            name = "#" + std::to_string(atom);
+            // Formatted whole: GCC 12 sees an overlap in "#" + std::to_string() that is not there.
+            char number[8];
+            snprintf(number, sizeof(number), "#%u", static_cast<unsigned>(atom));
+            name = number;
         } else {
             auto it = atoms_.find(atom);
             if (it == atoms_.end()) {

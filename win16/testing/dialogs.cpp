@@ -3,6 +3,7 @@
 #include "win16/user/dialog_internal.h"
 #include "win16/testing/testing_private.h"
 
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -33,8 +34,12 @@ void PressKey(HWND dlg, WORD vkey)
 
 std::string DialogTemplateName(LPCSTR templateName)
 {
-    if (IS_INTRESOURCE(templateName))
-        return "#" + std::to_string(static_cast<WORD>(reinterpret_cast<uintptr_t>(templateName)));
+    if (IS_INTRESOURCE(templateName)) {
+        // Formatted whole: GCC 12 sees an overlap in "#" + std::to_string() that is not there.
+        char number[8];
+        snprintf(number, sizeof(number), "#%u", static_cast<unsigned>(reinterpret_cast<uintptr_t>(templateName) & 0xFFFF));
+        return number;
+    }
     return templateName;
 }
 
