@@ -14,7 +14,11 @@ void Win16TestFailWrite(INT16 nth, UINT shortBy = 0);
 // written (ENOSPC), until Win16TestFailWrite(0); cutting a file shorter still works.
 // _lcopy, _lcommit and _lrename count as writes too.
 void Win16TestFillDisk(INT16 nth);
-UINT Win16TestWriteCount();                                           // writes since the reset
+UINT Win16TestWriteCount();
+// A test's flushes are counted but not made (the disk's wait is no part of what a test checks);
+// a test of the flush itself turns real ones on. Off again at the reset.
+void Win16TestRealFlushes(BOOL on);
+UINT Win16TestFlushCount();                                           // flushes since the reset                                           // writes since the reset
 INT16 Win16TestOpenFileCount();                                       // files the program holds open
 // The file service's seams: the temporary file beside a target cannot be made (error, as
 // an unwritable folder gives EACCES), and owner and group cannot be carried over (error, as

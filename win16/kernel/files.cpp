@@ -569,7 +569,7 @@ HFILE _lcommit(HFILE h)
     OpenedFile* f = Find(h);
     if (!f)
         return HFILE_ERROR;
-    if (KernelWriteFaultDue() || fsync(f->fd) != 0) {
+    if (KernelWriteFaultDue() || KernelFlush(f->fd) != 0) {
         KernelSetFileError(errno);
         return HFILE_ERROR;
     }
@@ -599,7 +599,7 @@ HFILE _lrename(LPCSTR from, LPCSTR to)
     folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        fsync(fd);
+        KernelFlush(fd);
         close(fd);
     }
     return 0;

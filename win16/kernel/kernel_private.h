@@ -55,6 +55,8 @@ void KernelResetLocalHeap();
 void KernelResetGlobalMemory();
 void KernelResetFiles();
 void KernelResetWriteSeam();
+// fsync through the seam: counted, and made unless a test turned real flushes off.
+int KernelFlush(int fd);
 void KernelResetReplace();
 void KernelResetProfiles();
 void KernelResetAtoms();

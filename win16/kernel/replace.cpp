@@ -205,7 +205,7 @@ void FlushFolder(const std::string& path)
 {
     const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        fsync(fd);
+        KernelFlush(fd);
         close(fd);
     }
 }
@@ -213,7 +213,7 @@ void FlushFolder(const std::string& path)
 // A flush of the write seam: false, with *error, when it fails.
 bool Flush(int fd, int* error)
 {
-    if (KernelWriteFaultDue() || fsync(fd) != 0) {
+    if (KernelWriteFaultDue() || KernelFlush(fd) != 0) {
         *error = errno;
         return false;
     }

@@ -18,6 +18,9 @@ UINT failShortBy = 0;
 bool diskFullArmed = false;   // the armed failure is a full disk
 bool diskFull = false;        // every write fails for want of room
 UINT writesSeen = 0;
+// A test counts flushes instead of waiting for the disk, unless it checks the flush itself.
+bool realFlushes = true;
+UINT flushesSeen = 0;
 
 // true when this write is the one to fail; *shortBy then tells how (errno ENOSPC when the
 // disk is full, which it stays until the seam is turned off).
@@ -61,12 +64,30 @@ UINT Win16TestWriteCount()
     return writesSeen;
 }
 
+int KernelFlush(int fd)
+{
+    ++flushesSeen;
+    return realFlushes ? fsync(fd) : 0;
+}
+
+void Win16TestRealFlushes(BOOL on)
+{
+    realFlushes = on != 0;
+}
+
+UINT Win16TestFlushCount()
+{
+    return flushesSeen;
+}
+
 void KernelResetWriteSeam()
 {
     failCountdown = 0;
     failShortBy = 0;
     diskFullArmed = diskFull = false;
     writesSeen = 0;
+    realFlushes = false;
+    flushesSeen = 0;
 }
 
 bool KernelWriteFaultDue()

@@ -159,6 +159,19 @@ TEST_F(ReplaceTest, KeepsWhatTheUserSetOnTheFile)
     }
 }
 
+// A replace waits for the disk twice: for the new content, then for the folder that holds its
+// new name. Tests count the flushes without making them; a real flush gives the same result.
+TEST_F(ReplaceTest, AReplaceFlushesTheNewContentAndItsFolder)
+{
+    for (const char* content : {"counted", "real"}) {
+        Win16TestRealFlushes(content[0] == 'r');
+        const UINT before = Win16TestFlushCount();
+        ASSERT_TRUE(Replace("doc.pel", content));
+        EXPECT_EQ(Win16TestFlushCount() - before, 2u) << content;
+        EXPECT_EQ(ReadFile(Path("doc.pel")), content);
+    }
+}
+
 TEST_F(ReplaceTest, ANewFileTakesTheUsualMode)
 {
     const mode_t mask = umask(027);
