@@ -2,6 +2,7 @@
 // more than about five paints. The metafile recording and the PNG encoding are measured alone.
 #include "document/document.h"
 #include "rendering/rendering.h"
+#include "shell/shell.h"
 #include "resources/resources.h"
 #include "win16/win16test.h"
 #include "bench_scene.h"

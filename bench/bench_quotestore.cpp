@@ -14,6 +14,7 @@
 #include "quotestore/quotestore.h"
 #include "quotestore/quotestore_private.h"
 #include "resources/resources.h"
+#include "shell/shell.h"
 #include "win16/win16test.h"
 
 #include <benchmark/benchmark.h>

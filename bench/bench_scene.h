@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rendering/rendering.h"
+#include "shell/shell.h"
 #include "win16/win16test.h"
 
 #include <cstdlib>
