@@ -1,5 +1,6 @@
 // Adding a quotation (the line built, the dialog, the paste) and merging the addition file.
 #include "quotestore_fixture.h"
+#include "support/write_faults.h"
 
 #include <atomic>
 #include <chrono>
@@ -379,29 +380,16 @@ TEST_F(MergeTest, FailedWritesLeaveTheOldFileOrTheWholeNewOne)
 {
     const std::string old = "Old - One\r\nNo line end";
     const std::string addition = AdditionOf(3000);
-    struct Fault {
-        const char* name;
-        UINT shortBy;
-        bool diskFull;
-    };
-    for (const Fault& fault : {Fault{"outright", 0, false}, Fault{"short", 100, false}, Fault{"disk full", 0, true}}) {
-        UINT writes = 0;
-        for (INT16 nth = 0; nth == 0 || nth <= INT16(writes); ++nth) {
+    const UINT writes = ForEachWriteFault(
+        [&] {
             UseQuotes(old);
             WriteFile(AdditionFile(), addition);
             Win16TestClearRecords();
             Win16TestAnswerMessageBox(IDYES);
             Win16TestAnswerMessageBox(IDNO);
-            const UINT before = Win16TestWriteCount();
-            if (nth && fault.diskFull)
-                Win16TestFillDisk(nth);
-            else if (nth)
-                Win16TestFailWrite(nth, fault.shortBy);
-            MergeAdditionFile();
-            Win16TestFailWrite(0);
-            if (!nth)
-                writes = Win16TestWriteCount() - before;
-            const std::string where = std::string(fault.name) + " at write " + std::to_string(nth);
+        },
+        [] { MergeAdditionFile(); },
+        [&](INT16 nth, const std::string& where) {
             EXPECT_TRUE(FileExists(AdditionFile())) << where;
             EXPECT_FALSE(FileExists(TempFile())) << where;
             ASSERT_EQ(Boxes().size(), 2u) << where;
@@ -414,9 +402,8 @@ TEST_F(MergeTest, FailedWritesLeaveTheOldFileOrTheWholeNewOne)
                 EXPECT_EQ(Quotes(), Merged(old, addition));
             }
             EXPECT_EQ(Win16TestOpenFileCount(), 0);
-        }
-        EXPECT_GE(writes, 4u);
-    }
+        });
+    EXPECT_GE(writes, 4u);
 }
 
 // Every write of an Add fails in turn, each way: the quote file is the old one (and the user
@@ -424,21 +411,14 @@ TEST_F(MergeTest, FailedWritesLeaveTheOldFileOrTheWholeNewOne)
 TEST_F(AddTest, FailedWritesLeaveTheOldFileOrTheNewLine)
 {
     const std::string old = "Old - One\r\nNo line end";
-    for (const auto& [name, shortBy, diskFull] : {std::tuple{"outright", 0u, false}, {"short", 3u, false}, {"disk full", 0u, true}}) {
-        UINT writes = 0;
-        for (INT16 nth = 0; nth == 0 || nth <= INT16(writes); ++nth) {
+    BOOL added = FALSE;
+    const UINT writes = ForEachWriteFault(
+        [&] {
             UseQuotes(old);
             Win16TestClearRecords();
-            const UINT before = Win16TestWriteCount();
-            if (nth && diskFull)
-                Win16TestFillDisk(nth);
-            else if (nth)
-                Win16TestFailWrite(nth, shortBy);
-            const BOOL added = AppendQuote("New", "Adder");
-            Win16TestFailWrite(0);
-            if (!nth)
-                writes = Win16TestWriteCount() - before;
-            const std::string where = std::string(name) + " at write " + std::to_string(nth);
+        },
+        [&] { added = AppendQuote("New", "Adder"); },
+        [&](INT16 nth, const std::string& where) {
             if (nth) {
                 EXPECT_FALSE(added) << where;
                 EXPECT_EQ(Quotes(), old) << where;
@@ -447,9 +427,8 @@ TEST_F(AddTest, FailedWritesLeaveTheOldFileOrTheNewLine)
             } else {
                 EXPECT_EQ(Quotes(), old + "\r\nNew - Adder\r\n");
             }
-        }
-        EXPECT_EQ(writes, 3u);   // the line end, the line, and the flush that makes them last
-    }
+        });
+    EXPECT_EQ(writes, 3u);   // the line end, the line, and the flush that makes them last
 }
 
 // Two running copies add at the same moment: the other holds the quote file while it adds,

@@ -3,6 +3,7 @@
 #include "quotestore_fixture.h"
 
 #include "quotestore/quotestore_private.h"
+#include "support/write_faults.h"
 
 #include <algorithm>
 #include <atomic>
@@ -290,23 +291,6 @@ TEST_F(DeleteTest, ASquishThatCannotWriteItsNewFileSaysWhy)
     }
 }
 
-// The ways a write can fail: outright, short by some bytes, or on a disk that is full from
-// then on.
-struct WriteFault {
-    const char* name;
-    UINT shortBy;
-    bool diskFull;
-};
-const WriteFault kWriteFaults[] = {{"outright", 0, false}, {"short", 7, false}, {"disk full", 0, true}};
-
-void ArmWriteFault(const WriteFault& fault, INT16 nth)
-{
-    if (fault.diskFull)
-        Win16TestFillDisk(nth);
-    else
-        Win16TestFailWrite(nth, fault.shortBy);
-}
-
 // Every write of a delete fails in turn, each way: the quote file is always either the old
 // one or the new one, the user is told when it is the old one, and nothing is left behind.
 TEST_F(DeleteTest, FailedWritesNeverLoseTheQuotations)
@@ -315,9 +299,9 @@ TEST_F(DeleteTest, FailedWritesNeverLoseTheQuotations)
     for (int i = 0; bytes.size() < 60000; ++i)
         bytes += "Quotation " + std::to_string(i) + " - Someone\r\n";
     for (WORD squish : {WORD(1), WORD(0)}) {
-        for (const WriteFault& fault : kWriteFaults) {
-            UINT writes = 0;   // of an undisturbed delete, counted by the first round
-            for (INT16 nth = 0; nth == 0 || nth <= INT16(writes); ++nth) {
+        std::string expected;
+        const UINT writes = ForEachWriteFault(
+            [&] {
                 ResetQuoteStoreState();
                 UseQuotes(bytes);
                 appState.squishOnDelete = squish;
@@ -325,20 +309,16 @@ TEST_F(DeleteTest, FailedWritesNeverLoseTheQuotations)
                 PickQuote();
                 const LONG at = quoteHistory[0];
                 const std::string shown = Text();
-                std::string expected = bytes.substr(0, size_t(at)) + bytes.substr(size_t(at) + shown.size() + 2);
+                expected = bytes.substr(0, size_t(at)) + bytes.substr(size_t(at) + shown.size() + 2);
                 if (!squish)
                     expected = bytes.substr(0, size_t(at)) + "//" + bytes.substr(size_t(at) + 2);
                 Win16TestClearRecords();
-                const UINT before = Win16TestWriteCount();
-                if (nth)
-                    ArmWriteFault(fault, nth);
-                DeleteCurrentQuote();
-                Win16TestFailWrite(0);
-                if (!nth)
-                    writes = Win16TestWriteCount() - before;
+            },
+            [] { DeleteCurrentQuote(); },
+            [&](const WriteRound& round) {
+                const INT16 nth = round.nth;
                 const std::string now = Quotes();
-                const std::string where = std::string(fault.name) + " at write " + std::to_string(nth) + " of " +
-                                          std::to_string(writes) + (squish ? ", squish" : ", mark");
+                const std::string where = round.where + (squish ? ", squish" : ", mark");
                 if (now == expected) {
                     EXPECT_TRUE(Boxes().empty()) << where;
                     EXPECT_TRUE(TakeForcedTick()) << where;
@@ -352,7 +332,7 @@ TEST_F(DeleteTest, FailedWritesNeverLoseTheQuotations)
                 }
                 // Only a failure keeps the old file; but a mark whose flush failed on a full disk
                 // cannot be taken back, and then the line is deleted all the same.
-                if (squish || !fault.diskFull || nth < INT16(writes)) {
+                if (squish || !round.fault.diskFull || nth < INT16(round.writes)) {
                     EXPECT_NE(nth == 0, now != expected) << where;
                 }
                 EXPECT_FALSE(FileExists(TempFile())) << where;
@@ -360,9 +340,8 @@ TEST_F(DeleteTest, FailedWritesNeverLoseTheQuotations)
                 EXPECT_TRUE(IsWindowEnabled(appState.hwndMain));
                 while (TakeForcedTick()) {
                 }
-            }
-            EXPECT_GE(writes, squish ? 3u : 2u);   // a mark is flushed too
-        }
+            });
+        EXPECT_GE(writes, squish ? 3u : 2u);   // a mark is flushed too
     }
 }
 

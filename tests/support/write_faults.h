@@ -15,12 +15,21 @@ struct WriteFault {
 };
 inline const WriteFault kWriteFaults[] = {{"outright", 0, false}, {"short", 5, false}, {"disk full", 0, true}};
 
+// One round: the fault, the write that fails (0: none), the writes of the undisturbed
+// operation, and a description for messages.
+struct WriteRound {
+    const WriteFault& fault;
+    INT16 nth;
+    UINT writes;
+    std::string where;
+};
+
 // Runs the operation once undisturbed (nth 0) to count its writes, then for each fault once
 // for every write from the first to the last, that write failing. `prepare` puts the files
-// back before each round; `check` gets the round's number and a description for messages.
-// Returns the writes of the undisturbed operation.
+// back before each round; `check` gets the round. Returns the writes of the undisturbed
+// operation.
 inline UINT ForEachWriteFault(const std::function<void()>& prepare, const std::function<void()>& operate,
-                              const std::function<void(INT16 nth, const std::string& where)>& check)
+                              const std::function<void(const WriteRound& round)>& check)
 {
     UINT writes = 0;
     for (const WriteFault& fault : kWriteFaults) {
@@ -35,8 +44,16 @@ inline UINT ForEachWriteFault(const std::function<void()>& prepare, const std::f
             Win16TestFailWrite(0);
             if (nth == 0)
                 writes = Win16TestWriteCount() - before;
-            check(nth, std::string(fault.name) + " at write " + std::to_string(nth) + " of " + std::to_string(writes));
+            check(WriteRound{fault, nth, writes,
+                             std::string(fault.name) + " at write " + std::to_string(nth) + " of " + std::to_string(writes)});
         }
     }
     return writes;
+}
+
+// The same for a check that needs only the round's number and description.
+inline UINT ForEachWriteFault(const std::function<void()>& prepare, const std::function<void()>& operate,
+                              const std::function<void(INT16 nth, const std::string& where)>& check)
+{
+    return ForEachWriteFault(prepare, operate, [&](const WriteRound& round) { check(round.nth, round.where); });
 }
