@@ -1,5 +1,6 @@
 // Device contexts: creation, attributes, saved states, mapping modes and device capabilities.
 #include "win16/gdi/gdi_private.h"
+#include "win16/gdi/wmf.h"
 
 #include <cstring>
 #include <strings.h>
@@ -174,7 +175,7 @@ INT16 SaveDC(HDC hdc)
         return 0;
     dc->saved.push_back(dc->state);
     GdiRetainState(dc->state);
-    dc->device->Note(*dc, 0x001E /* save */, {});
+    dc->device->Note(*dc, META_SAVEDC, {});
     return INT16(dc->saved.size());
 }
 
@@ -187,7 +188,7 @@ BOOL RestoreDC(HDC hdc, INT16 saved)
     int index = saved < 0 ? depth + saved : saved - 1;
     if (saved == 0 || index < 0 || index >= depth)
         return FALSE;
-    dc->device->Note(*dc, 0x0127 /* restore */, {WORD(saved)});
+    dc->device->Note(*dc, META_RESTOREDC, {WORD(saved)});
     for (int i = depth - 1; i > index; --i)
         GdiReleaseState(dc->saved[i]);
     DcState restored = dc->saved[index];
@@ -256,7 +257,7 @@ COLORREF SetTextColor(HDC hdc, COLORREF colour)
     DC_OR(CLR_INVALID)
     COLORREF old = dc->state.textColour;
     dc->state.textColour = colour & 0x00FFFFFF;
-    dc->device->Note(*dc, 0x0209, {LOWORD(colour), HIWORD(colour)});
+    dc->device->Note(*dc, META_SETTEXTCOLOR, {LOWORD(colour), HIWORD(colour)});
     return old;
 }
 
@@ -271,7 +272,7 @@ COLORREF SetBkColor(HDC hdc, COLORREF colour)
     DC_OR(CLR_INVALID)
     COLORREF old = dc->state.bkColour;
     dc->state.bkColour = colour & 0x00FFFFFF;
-    dc->device->Note(*dc, 0x0201, {LOWORD(colour), HIWORD(colour)});
+    dc->device->Note(*dc, META_SETBKCOLOR, {LOWORD(colour), HIWORD(colour)});
     return old;
 }
 
@@ -288,7 +289,7 @@ INT16 SetBkMode(HDC hdc, INT16 mode)
         return 0;
     INT16 old = dc->state.bkMode;
     dc->state.bkMode = mode;
-    dc->device->Note(*dc, 0x0102, {WORD(mode)});
+    dc->device->Note(*dc, META_SETBKMODE, {WORD(mode)});
     return old;
 }
 
@@ -303,7 +304,7 @@ UINT SetTextAlign(HDC hdc, UINT align)
     DC_OR(0)
     UINT old = dc->state.textAlign;
     dc->state.textAlign = align;
-    dc->device->Note(*dc, 0x012E, {WORD(align)});
+    dc->device->Note(*dc, META_SETTEXTALIGN, {WORD(align)});
     return old;
 }
 
@@ -320,7 +321,7 @@ INT16 SetROP2(HDC hdc, INT16 rop)
         return 0;
     INT16 old = dc->state.rop2;
     dc->state.rop2 = rop;
-    dc->device->Note(*dc, 0x0104, {WORD(rop)});
+    dc->device->Note(*dc, META_SETROP2, {WORD(rop)});
     return old;
 }
 
@@ -343,7 +344,7 @@ INT16 SetMapMode(HDC hdc, INT16 mode)
     // MM_ISOTROPIC and MM_ANISOTROPIC start from the extents in force.
     s.mapMode = mode;
     FixIsotropic(s);
-    dc->device->Note(*dc, 0x0103, {WORD(mode)});
+    dc->device->Note(*dc, META_SETMAPMODE, {WORD(mode)});
     return old;
 }
 
@@ -358,7 +359,7 @@ DWORD SetWindowOrg(HDC hdc, INT16 x, INT16 y)
     DC_OR(0)
     POINT old = dc->state.windowOrg;
     dc->state.windowOrg = POINT{x, y};
-    dc->device->Note(*dc, 0x020B, {WORD(y), WORD(x)});
+    dc->device->Note(*dc, META_SETWINDOWORG, {WORD(y), WORD(x)});
     return MAKELONG(old.x, old.y);
 }
 
@@ -367,7 +368,7 @@ DWORD SetViewportOrg(HDC hdc, INT16 x, INT16 y)
     DC_OR(0)
     POINT old = dc->state.viewportOrg;
     dc->state.viewportOrg = POINT{x, y};
-    dc->device->Note(*dc, 0x020D, {WORD(y), WORD(x)});
+    dc->device->Note(*dc, META_SETVIEWPORTORG, {WORD(y), WORD(x)});
     return MAKELONG(old.x, old.y);
 }
 
@@ -382,7 +383,7 @@ DWORD SetWindowExt(HDC hdc, INT16 x, INT16 y)
         dc->state.windowExt = POINT{x, y};
         FixIsotropic(dc->state);
     }
-    dc->device->Note(*dc, 0x020C, {WORD(y), WORD(x)});
+    dc->device->Note(*dc, META_SETWINDOWEXT, {WORD(y), WORD(x)});
     return MAKELONG(old.x, old.y);
 }
 
@@ -396,7 +397,7 @@ DWORD SetViewportExt(HDC hdc, INT16 x, INT16 y)
         dc->state.viewportExt = POINT{x, y};
         FixIsotropic(dc->state);
     }
-    dc->device->Note(*dc, 0x020E, {WORD(y), WORD(x)});
+    dc->device->Note(*dc, META_SETVIEWPORTEXT, {WORD(y), WORD(x)});
     return MAKELONG(old.x, old.y);
 }
 
@@ -465,6 +466,6 @@ DWORD MoveTo(HDC hdc, INT16 x, INT16 y)
     DC_OR(0)
     POINT old = dc->state.pos;
     dc->state.pos = POINT{x, y};
-    dc->device->Note(*dc, 0x0214, {WORD(y), WORD(x)});
+    dc->device->Note(*dc, META_MOVETO, {WORD(y), WORD(x)});
     return MAKELONG(old.x, old.y);
 }

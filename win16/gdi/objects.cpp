@@ -3,6 +3,7 @@
 // is recognised and refused. A selected object cannot be deleted: DeleteObject fails until
 // every device context (and every saved state) has let go of it.
 #include "win16/gdi/gdi_private.h"
+#include "win16/gdi/wmf.h"
 
 #include <cmath>
 #include <cstring>
@@ -278,7 +279,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
     *slot = h;
     GdiRetain(h);
     GdiRelease(previous);
-    dc->device->Note(*dc, 0x012D /* select object */, {WORD(h)});
+    dc->device->Note(*dc, META_SELECTOBJECT, {WORD(h)});
     return previous;
 }
 
