@@ -1,15 +1,17 @@
 // The quote store on realistic quote files of 1, 10 and (with PELM_BENCH_100MB=1) 100 MB,
-// generated into a temporary folder at the start and kept there for later runs. Each
-// benchmark measures ours and a reference on the same file, in alternating rounds, and
-// reports the medians as counters (ours_ns, reference_ns, ratio) under a label naming the
-// comparison, for bench/run.sh to gather into one table.
+// generated into a private temporary folder of this run, removed at its end. Each benchmark
+// measures ours and a reference on the same file, in at least 9 alternating rounds, and
+// reports the medians as counters (ours_ns, reference_ns, ratio) with the rounds' lowest and
+// highest beside them, under a label naming the comparison, for bench/run.sh to gather into
+// one table.
 //
 // BM_Pick: a random pick, with a settings file present, against two raw 1 KB reads.
 // BM_FullSearch: a search that finds nothing and so reads the whole file, against
-//   `grep -F -i` on the same file.
-// BM_Squish: Delete with squish of a line in the middle, against `cp` of the file twice,
-//   against `sed -i` deleting the same line, and against `cp` of the file once with the copy
-//   flushed to the disk by `sync` (the disk's share of the work, which a squish must also do).
+//   `grep -F -i` on the same file; in process, and as a whole process (find_process) as grep is.
+// BM_Squish: Delete with squish of a line in the middle, against `cp` of the file once with the
+//   copy flushed to the disk by `sync` (the fair reference: a squish flushes its new file too),
+//   and, marked "no flush", against `cp` of the file twice and `sed -i` deleting the same line,
+//   neither of which waits for the disk.
 #include "bench_support.h"
 #include "quotestore/quotestore.h"
 #include "quotestore/quotestore_private.h"
@@ -98,14 +100,18 @@ std::string QuoteLine(std::mt19937& random)
     return line + "\r\n";
 }
 
-// The quote file of about `megabytes` MB in its own folder; returns the folder.
-// The benchmark's own temporary folder.
+// The benchmark's own temporary folder, private to this run.
 std::string BenchRoot()
 {
-    const char* tmp = getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/pelm-bench-quotes/";
+    static const std::string root = PrivateTempFolder("pelm-bench-quotes");
+    if (root.empty()) {
+        perror("pelm bench: no temporary folder");
+        exit(1);
+    }
+    return root;
 }
 
+// The quote file of about `megabytes` MB in its own folder; returns the folder.
 std::string QuoteFolder(int megabytes)
 {
     const std::string folder = BenchRoot() + std::to_string(megabytes) + "mb/";
@@ -138,6 +144,7 @@ void StartProgramIn(const std::string& folder)
         << "CustomColors=FFFFFF,FFFFFF,FFFFFF,FFFFFF,FFFFFF,FFFFFF,FFFFFF,FFFFFF\r\n";
     setenv("PELM_WINDIR", windowsDir.c_str(), 1);
     Win16TestReset();
+    Win16TestRealFlushes(TRUE);   // a squish waits for the disk, as "cp and sync" does
     const HINSTANCE instance = Win16RegisterModule(&ModuleResources, (folder + "pelm").c_str());
     ResetProgramState();
     appState.hInstance = instance;
@@ -189,6 +196,8 @@ void Compare(benchmark::State& state, const std::string& label, int rounds, doub
     state.SetLabel(label);
     state.counters["ours_ns"] = o;
     state.counters["reference_ns"] = r;
+    SetSpread(state, "ours", oursNs);
+    SetSpread(state, "reference", referenceNs);
     state.counters["ratio"] = Ratio(o, r);
     if (bytes > 0) {
         state.counters["ours_MB_per_s"] = Ratio(bytes / 1e6, o * 1e-9);
@@ -236,12 +245,25 @@ void BM_FullSearch(benchmark::State& state)
     const std::string pattern = "Quixotic Zebra";   // not in the file: the search reads it all
     lstrcpy(searchText, pattern.c_str());
     FINDDLGPROC(0, WM_COMMAND, 503, 0);   // the scope "Both", as the dialog's button sets it
-    Compare(state, Label("find", megabytes, "grep -F -i"), megabytes >= 100 ? 7 : 15, double(fs::file_size(path)),
+    Compare(state, Label("find", megabytes, "grep -F -i"), megabytes >= 100 ? 9 : 15, double(fs::file_size(path)),
         [&] {
             const auto start = Clock::now();
             benchmark::DoNotOptimize(FindQuote(FALSE));
             return WallNs(start);
         },
+        [&] { return Run({"grep", "-F", "-i", "-c", "--", pattern, path}); });
+}
+
+// The same search as a whole process, start and end included, as grep's row measures grep.
+void BM_FullSearchProcess(benchmark::State& state)
+{
+    const int megabytes = int(state.range(0));
+    const std::string folder = QuoteFolder(megabytes);
+    const std::string path = folder + "PELM.DAT";
+    const std::string pattern = "Quixotic Zebra";
+    Compare(state, Label("find process", megabytes, "grep -F -i"), megabytes >= 100 ? 9 : 15,
+        double(fs::file_size(path)),
+        [&] { return Run({FIND_PROCESS_PROGRAM, folder, pattern}); },
         [&] { return Run({"grep", "-F", "-i", "-c", "--", pattern, path}); });
 }
 
@@ -283,7 +305,7 @@ void BM_Squish(benchmark::State& state)
             ++lineNumber;
     }
     const std::string copyA = folder + "copy-a", copyB = folder + "copy-b", edited = folder + "edited";
-    const int rounds = megabytes >= 100 ? 5 : 9;
+    const int rounds = 9;
     std::vector<double> squishNs, cpNs, sedNs, flushedNs;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
@@ -329,19 +351,24 @@ void BM_Squish(benchmark::State& state)
         state.SkipWithError("the squish did not delete the line");
     const double ours = Median(squishNs), cp = Median(cpNs), sed = Median(sedNs), flush = Median(flushedNs);
     const double bytes = double(fs::file_size(master));
-    state.SetLabel(Label("squish", megabytes, "cp twice") + "|" + Label("squish", megabytes, "sed -i") + "|"
-                   + Label("squish", megabytes, "cp and sync"));
+    // The fair row first: both sides wait for the disk.
+    state.SetLabel(Label("squish", megabytes, "cp and sync") + "|" + Label("squish", megabytes, "cp twice, no flush")
+                   + "|" + Label("squish", megabytes, "sed -i, no flush"));
     state.counters["ours_ns"] = ours;
-    state.counters["reference_ns"] = cp;
-    state.counters["ratio"] = Ratio(ours, cp);
-    state.counters["second_reference_ns"] = sed;
-    state.counters["second_ratio"] = Ratio(ours, sed);
+    SetSpread(state, "ours", squishNs);
     state.counters["ours_MB_per_s"] = Ratio(bytes / 1e6, ours * 1e-9);
-    state.counters["reference_MB_per_s"] = Ratio(2 * bytes / 1e6, cp * 1e-9);
-    state.counters["second_reference_MB_per_s"] = Ratio(bytes / 1e6, sed * 1e-9);
-    state.counters["third_reference_ns"] = flush;
-    state.counters["third_ratio"] = Ratio(ours, flush);
-    state.counters["third_reference_MB_per_s"] = Ratio(bytes / 1e6, flush * 1e-9);
+    state.counters["reference_ns"] = flush;
+    state.counters["ratio"] = Ratio(ours, flush);
+    state.counters["reference_MB_per_s"] = Ratio(bytes / 1e6, flush * 1e-9);
+    SetSpread(state, "reference", flushedNs);
+    state.counters["second_reference_ns"] = cp;
+    state.counters["second_ratio"] = Ratio(ours, cp);
+    state.counters["second_reference_MB_per_s"] = Ratio(2 * bytes / 1e6, cp * 1e-9);
+    SetSpread(state, "second_reference", cpNs);
+    state.counters["third_reference_ns"] = sed;
+    state.counters["third_ratio"] = Ratio(ours, sed);
+    state.counters["third_reference_MB_per_s"] = Ratio(bytes / 1e6, sed * 1e-9);
+    SetSpread(state, "third_reference", sedNs);
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark)
@@ -364,6 +391,7 @@ void LargeSizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_Pick)->Apply(Sizes)->Iterations(1);
 BENCHMARK(BM_FullSearch)->Apply(LargeSizes);
+BENCHMARK(BM_FullSearchProcess)->Apply(LargeSizes);
 BENCHMARK(BM_Squish)->Apply(LargeSizes);
 
 }  // namespace

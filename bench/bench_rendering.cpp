@@ -1,5 +1,6 @@
 // Laying out, fitting and painting a typical quotation, with the real fonts: each must stay
 // far below one screen refresh (about 16 ms).
+#include "bench_support.h"
 #include "rendering/rendering.h"
 #include "win16/win16test.h"
 #include "bench_scene.h"
@@ -138,6 +139,7 @@ void BM_NewQuotation(benchmark::State& state)
     state.counters["ours_ns"] = ours;
     state.counters["reference_ns"] = target;
     state.counters["ratio"] = ours / target;
+    SetSpread(state, "ours", batches);
 }
 BENCHMARK(BM_NewQuotation)->Unit(benchmark::kMicrosecond)->Iterations(1);
 

@@ -54,6 +54,8 @@ void BM_StartUp(benchmark::State& state)
     state.counters["ours_ns"] = o;
     state.counters["reference_ns"] = r;
     state.counters["ratio"] = r > 0 ? o / r : 0;
+    SetSpread(state, "ours", oursNs);
+    SetSpread(state, "reference", bareNs);
     state.counters["ours_kb"] = ok;
     state.counters["second_reference_kb"] = rk;
     state.counters["second_ratio"] = rk > 0 ? ok / rk : 0;

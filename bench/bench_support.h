@@ -1,6 +1,8 @@
 // Helpers shared by the benchmark programs.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
@@ -15,3 +17,8 @@ struct RunCost {
 RunCost RunProgram(std::vector<std::string> args, bool cLocale = false);
 
 double Median(std::vector<double> values);
+// The rounds' spread, beside each median in the table: counters <name>_min_ns and <name>_max_ns.
+void SetSpread(benchmark::State& state, const std::string& name, const std::vector<double>& values);
+// A folder of this run's own under $TMPDIR (or /tmp), made with mkdtemp and removed at the
+// program's end; "" when it cannot be made.
+std::string PrivateTempFolder(const char* prefix);

@@ -7,7 +7,9 @@
 // A benchmark takes part when its label names a comparison and it has the counters ours_ns,
 // reference_ns and ratio; a label "a|b" or "a|b|c" names more, the second with
 // second_reference_ns and second_ratio, the third with third_...; a second comparison of memory
-// has ours_kb and second_reference_kb instead.
+// has ours_kb and second_reference_kb instead. Beside each median the table shows the lowest
+// and highest of the rounds (ours_min_ns, ours_max_ns, <prefix>reference_min_ns, ...) when the
+// benchmark gives them, so that a ratio can be judged against the spread it came from.
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,9 +25,15 @@ struct Row {
     double ours = 0, reference = 0, ratio = 0;   // in the unit, ours / reference
     QString unit = "ms";
     double oursMBs = 0, referenceMBs = 0;        // throughput, 0 when it does not apply
+    double oursMin = -1, oursMax = -1, referenceMin = -1, referenceMax = -1;   // -1: not given
 };
 
 QString Ms(double ms) { return ms >= 100 ? QString::number(ms, 'f', 0) : ms >= 1 ? QString::number(ms, 'f', 2) : QString::number(ms, 'f', 4); }
+
+QString Spread(double low, double high) { return low < 0 ? QString("-") : Ms(low) + "-" + Ms(high); }
+
+// A counter in ns as ms, or -1 when the benchmark does not give it.
+double OptionalMs(const QJsonObject& b, const QString& name) { return b.contains(name) ? b.value(name).toDouble() / 1e6 : -1; }
 
 QString Throughput(double mbs) { return mbs > 0 ? QString::number(mbs, 'f', 0) + " MB/s" : QString("-"); }
 
@@ -62,6 +70,10 @@ int main(int argc, char** argv)
                 } else {
                     row.ours = b.value("ours_ns").toDouble() / 1e6;
                     row.reference = b.value(prefix + "reference_ns").toDouble() / 1e6;
+                    row.oursMin = OptionalMs(b, "ours_min_ns");
+                    row.oursMax = OptionalMs(b, "ours_max_ns");
+                    row.referenceMin = OptionalMs(b, prefix + "reference_min_ns");
+                    row.referenceMax = OptionalMs(b, prefix + "reference_max_ns");
                 }
                 row.ratio = b.value(prefix + "ratio").toDouble();
                 row.oursMBs = b.value("ours_MB_per_s").toDouble();
@@ -75,14 +87,24 @@ int main(int argc, char** argv)
     int width = 9;
     for (const Row& row : rows)
         width = std::max(width, int(row.operation.size()));
-    printf("%-*s %12s %12s %7s %14s %14s\n", width, "operation", "ours", "reference", "ratio", "ours",
-           "reference");
+    printf("%-*s %12s %19s %12s %19s %7s %14s %14s\n", width, "operation", "ours", "ours min-max", "reference",
+           "reference min-max", "ratio", "ours", "reference");
     for (const Row& row : rows) {
-        printf("%-*s %12s %12s %7.2f %14s %14s\n", width, qPrintable(row.operation),
-               qPrintable(Ms(row.ours) + ' ' + row.unit), qPrintable(Ms(row.reference) + ' ' + row.unit), row.ratio, qPrintable(Throughput(row.oursMBs)),
-               qPrintable(Throughput(row.referenceMBs)));
-        out.append(QJsonObject{{"operation", row.operation}, {"ours", row.ours}, {"reference", row.reference},
-                               {"ratio", row.ratio}, {"unit", row.unit}});
+        printf("%-*s %12s %19s %12s %19s %7.2f %14s %14s\n", width, qPrintable(row.operation),
+               qPrintable(Ms(row.ours) + ' ' + row.unit), qPrintable(Spread(row.oursMin, row.oursMax)),
+               qPrintable(Ms(row.reference) + ' ' + row.unit), qPrintable(Spread(row.referenceMin, row.referenceMax)),
+               row.ratio, qPrintable(Throughput(row.oursMBs)), qPrintable(Throughput(row.referenceMBs)));
+        QJsonObject entry{{"operation", row.operation}, {"ours", row.ours}, {"reference", row.reference},
+                          {"ratio", row.ratio}, {"unit", row.unit}};
+        if (row.oursMin >= 0) {
+            entry["ours_min"] = row.oursMin;
+            entry["ours_max"] = row.oursMax;
+        }
+        if (row.referenceMin >= 0) {
+            entry["reference_min"] = row.referenceMin;
+            entry["reference_max"] = row.referenceMax;
+        }
+        out.append(entry);
     }
     QFile json(QString::fromLocal8Bit(argv[1]));
     if (!json.open(QIODevice::WriteOnly) || json.write(QJsonDocument(out).toJson()) < 0) {

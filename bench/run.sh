@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of the bench build (quote files of 10 and 100 MB included) and
 # prints one table of ours against the references; the table is also written as JSON to
-# build-bench/ratios.json. The generated quote files stay in $TMPDIR/pelm-bench-quotes.
+# build-bench/ratios.json. The generated quote files go to a private folder under $TMPDIR,
+# removed at the end of the run.
 set -euo pipefail
 build=${1:-build-bench}
 export PELM_BENCH_100MB=${PELM_BENCH_100MB:-1}

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -53,4 +55,43 @@ double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void SetSpread(benchmark::State& state, const std::string& name, const std::vector<double>& values)
+{
+    if (values.empty())
+        return;
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    state.counters[name + "_min_ns"] = *low;
+    state.counters[name + "_max_ns"] = *high;
+}
+
+namespace {
+
+std::vector<std::string>& FoldersToRemove()
+{
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+void RemoveTempFolders()
+{
+    for (const std::string& folder : FoldersToRemove()) {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+}
+
+}  // namespace
+
+std::string PrivateTempFolder(const char* prefix)
+{
+    const char* tmp = getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + ".XXXXXX";
+    if (!mkdtemp(templ.data()))
+        return "";
+    if (FoldersToRemove().empty())
+        atexit(RemoveTempFolders);
+    FoldersToRemove().push_back(templ);
+    return templ + "/";
 }
