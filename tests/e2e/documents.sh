@@ -22,18 +22,6 @@ start_xserver || fail "no X server came up"
 # for the moment of the key press, and the program may read the key after it was given back.
 xmodmap -e "keycode 206 = eacute Eacute" || fail "xmodmap could not map the accented letter"
 
-wait_exit() {
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "Pelm did not close"
-  wait "$pid"
-}
-
-# Opens the File menu with Alt+F and picks an item by its letter.
-file_menu() {
-  xdotool key alt+f; sleep 0.5
-  xdotool key "$1"; sleep 1
-}
-
 # Types a path into the file dialog with the given title and confirms it.
 answer_dialog() {
   local title="$1" path="$2" dialog=""

@@ -25,12 +25,6 @@ timeout 30 env -u DISPLAY "$pelm" --snapshot "$work/shot.png" "$work/pipe.PEL" >
 . "$(dirname "$0")/xserver.sh"
 start_xserver || fail "no X server came up"
 
-wait_exit() {
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "Pelm did not close"
-  wait "$pid"
-}
-
 # The quote window's picture, as a checksum.
 picture() {
   import -window "$1" "$work/pic.png" 2>/dev/null && md5sum <"$work/pic.png"

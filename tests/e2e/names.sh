@@ -21,17 +21,6 @@ fail() { echo "FAIL: $*"; cat "$work/out.log" 2>/dev/null; exit 1; }
 . "$(dirname "$0")/xserver.sh"
 start_xserver || fail "no X server came up"
 
-wait_exit() {
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "Pelm did not close"
-  wait "$pid"
-}
-
-file_menu() {
-  xdotool key alt+f; sleep 0.5
-  xdotool key "$1"; sleep 1
-}
-
 # The file dialog with the given title, focused.
 focus_dialog() {
   local dialog=""

@@ -66,3 +66,17 @@ wait_window() { # title [tenths]
     sleep 0.1
   done
 }
+
+# Waits up to the given tenths of a second (10 s when not given) for the program started as
+# $pid to end, and takes its exit status; fails the script when it does not end.
+wait_exit() { # [tenths]
+  for _ in $(seq "${1:-100}"); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "Pelm did not close"
+  wait "$pid"
+}
+
+# Opens the File menu with Alt+F and picks an item by its letter.
+file_menu() {
+  xdotool key alt+f; sleep 0.5
+  xdotool key "$1"; sleep 1
+}
