@@ -79,7 +79,8 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "package: checked; install, purge and reinstall need root (skipped)"
   exit 0
 fi
-if dpkg-query -W -f='${Status}' pelm 2>/dev/null | grep -q installed; then
+package_state() { dpkg-query -W -f='${db:Status-Status}' pelm 2>/dev/null; }
+if [ -n "$(package_state)" ] && [ "$(package_state)" != not-installed ]; then
   echo "package: checked; a Pelm is installed on this machine, left alone (skipped the install)"
   exit 0
 fi
@@ -116,7 +117,7 @@ registration_is_current "first start"
 
 locked apt-get -o DPkg::Lock::Timeout=300 purge -y -qq pelm >/dev/null || fail "apt-get purge failed"
 installed_here=0
-dpkg-query -W -f='${Status}' pelm 2>/dev/null | grep -q installed && fail "pelm is still installed"
+[ -z "$(package_state)" ] || [ "$(package_state)" = not-installed ] || fail "pelm is left in the state $(package_state)"
 for f in /usr/bin/pelm /usr/bin/pelm-embed /usr/share/pelm /usr/share/doc/pelm \
          /usr/share/man/man1/pelm.1.gz /usr/share/man/man1/pelm-embed.1.gz \
          /usr/share/applications/pelm.desktop /usr/share/mime/packages/pelm.xml \
