@@ -214,17 +214,43 @@ std::string Win16FindProgramFile(const char* name)
     return std::string();
 }
 
+namespace {
+
+// The link is made when missing and pointed at this program when it leads elsewhere: a
+// program removed and installed again, or installed in another place, leaves a link to a file
+// that is gone, and the registration database that names the link would start nothing. The
+// new link is renamed over the old one, so the name never goes missing on the way. Anything
+// but a link under that name is the user's and stays.
+void PointLinkAtProgram(const std::string& link, const std::string& program)
+{
+    struct stat st {};
+    if (lstat(link.c_str(), &st) != 0) {
+        if (MakeDirectories(DirectoryOf(link)))
+            symlink(program.c_str(), link.c_str());
+        return;
+    }
+    if (!S_ISLNK(st.st_mode))
+        return;
+    char target[4096];
+    const ssize_t n = readlink(link.c_str(), target, sizeof target);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof target && std::string(target, static_cast<size_t>(n)) == program)
+        return;
+    const std::string fresh = DirectoryOf(link) + "/." + NameOf(link) + ".w16-new-" + std::to_string(getpid());
+    unlink(fresh.c_str());
+    if (symlink(program.c_str(), fresh.c_str()) == 0 && rename(fresh.c_str(), link.c_str()) != 0)
+        unlink(fresh.c_str());
+}
+
+} // namespace
+
 // The name in the user's folder is a link to the installed program, so whoever starts the
 // module by its file name (the registration database, say) still starts the program.
 INT16 GetModuleFileName(HINSTANCE hInst, LPSTR buffer, INT16 cchMax)
 {
     std::string path = ProgramFile();
     if (!KernelInstalledDataDirectory().empty()) {
-        const std::string own = UserDataDirectory(NameOf(path));
-        const std::string link = own + "/" + NameOf(path);
-        struct stat st {};
-        if (lstat(link.c_str(), &st) != 0 && MakeDirectories(own))
-            symlink(path.c_str(), link.c_str());
+        const std::string link = UserDataDirectory(NameOf(path)) + "/" + NameOf(path);
+        PointLinkAtProgram(link, path);
         path = link;
     }
     const std::string name = Win16ProgramFileName(path.c_str());
