@@ -378,30 +378,47 @@ INT16 AccMenuCount(HMENU menu)
     return data ? static_cast<INT16>(data->items.size()) : 0;
 }
 
-bool AccMenuItemAt(HMENU menu, INT16 index, ACCMENUITEM* out)
+bool AccMenuItemAt(HMENU menu, INT16 index, ACCMENUITEM* out, HWND owner)
 {
     const MENUDATA* data = MenuFromHandle(menu);
     if (!data || index < 0 || static_cast<size_t>(index) >= data->items.size())
         return false;
     const MENUITEMDATA& item = data->items[static_cast<size_t>(index)];
-    const size_t tab = item.text.find('\t');
-    const std::string words = item.text.substr(0, tab);
     *out = ACCMENUITEM{};
-    out->text = AccStripMnemonic(words);
-    out->mnemonic = ControlMnemonic(words.c_str());
-    out->accelerator = tab == std::string::npos ? std::string() : item.text.substr(tab + 1);
+    AccSplitMenuText(item.text, out);
     out->flags = item.flags;
     out->id = (item.flags & MF_POPUP) ? 0 : item.id;
     out->popup = (item.flags & MF_POPUP) ? static_cast<HMENU>(item.id) : 0;
+    // The system menu's items are enabled as it opens; a reader sees them as they will be.
+    if (WND* w = WndFromHandle(owner); w && out->id && menu == AccSystemMenuOf(owner)) {
+        out->flags &= ~(MF_GRAYED | MF_DISABLED);
+        if (!NcSystemCommandAllowed(w, out->id))
+            out->flags |= MF_GRAYED;
+    }
     return true;
+}
+
+void AccSplitMenuText(const std::string& shown, ACCMENUITEM* item)
+{
+    const size_t tab = shown.find('\t');
+    const std::string words = shown.substr(0, tab);
+    item->text = AccStripMnemonic(words);
+    item->mnemonic = ControlMnemonic(words.c_str());
+    item->accelerator = tab == std::string::npos ? std::string() : shown.substr(tab + 1);
 }
 
 BOOL AccChooseMenuItem(HWND owner, HMENU menu, INT16 index)
 {
     ACCMENUITEM item;
-    if (!IsWindow(owner) || !IsWindowEnabled(owner) || !AccMenuItemAt(menu, index, &item) ||
+    if (!IsWindow(owner) || !IsWindowEnabled(owner) || !AccMenuItemAt(menu, index, &item, owner) ||
         (item.flags & MF_SEPARATOR))
         return FALSE;
+    if (menu == AccSystemMenuOf(owner)) {
+        if (item.flags & (MF_GRAYED | MF_DISABLED))
+            return FALSE;
+        PostMessage(owner, WM_SYSCOMMAND, static_cast<WPARAM>(item.id), 0);
+        return TRUE;
+    }
     const HMENU bar = Win16GetWindowMenu(owner);
     if (menu == bar) {
         // A title of the bar opens as a click on it would (or a command right on the bar runs).
@@ -428,6 +445,92 @@ BOOL AccChooseMenuItem(HWND owner, HMENU menu, INT16 index)
         return FALSE;
     PostMessage(owner, WM_COMMAND, static_cast<WPARAM>(item.id), 0);
     return TRUE;
+}
+
+// ---- The frame ----
+
+namespace {
+
+// The caption's parts in window coordinates, with their system command and names.
+struct FRAMEPARTRULE {
+    ACCFRAMEPART part;
+    RECT NCCAPTION::*box;
+    const char* name;
+    const char* zoomedName;   // when the window is maximised
+};
+const FRAMEPARTRULE kFrameParts[] = {
+    {ACCF_SYSMENU, &NCCAPTION::sysBox, "System Menu", "System Menu"},
+    {ACCF_MINIMIZE, &NCCAPTION::minBox, "Minimize", "Minimize"},
+    {ACCF_MAXIMIZE, &NCCAPTION::maxBox, "Maximize", "Restore"},
+};
+
+WND* TopLevelOf(HWND hwnd)
+{
+    WND* w = WndFromHandle(hwnd);
+    return w && !WndIsChild(w) ? w : nullptr;
+}
+
+BOOL ToScreen(WND* w, RECT box, RECT* screen)
+{
+    *screen = RECT{};
+    if (box.right <= box.left || box.bottom <= box.top)
+        return FALSE;
+    const QPoint origin = WndWindowScreenOrigin(w);
+    *screen = RECT{INT16(box.left + origin.x()), INT16(box.top + origin.y()), INT16(box.right + origin.x()),
+                   INT16(box.bottom + origin.y())};
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL AccCaptionRect(HWND hwnd, RECT* screen)
+{
+    *screen = RECT{};
+    WND* w = TopLevelOf(hwnd);
+    return w && ToScreen(w, NcCaptionParts(w).bar, screen);
+}
+
+BOOL AccFramePartRect(HWND hwnd, ACCFRAMEPART part, RECT* screen)
+{
+    *screen = RECT{};
+    WND* w = TopLevelOf(hwnd);
+    if (!w || part >= ACCF_PARTS)
+        return FALSE;
+    return ToScreen(w, NcCaptionParts(w).*kFrameParts[part].box, screen);
+}
+
+std::string AccFramePartName(HWND hwnd, ACCFRAMEPART part)
+{
+    WND* w = TopLevelOf(hwnd);
+    if (!w || part >= ACCF_PARTS)
+        return std::string();
+    return (w->style & WS_MAXIMIZE) ? kFrameParts[part].zoomedName : kFrameParts[part].name;
+}
+
+BOOL AccPressFramePart(HWND hwnd, ACCFRAMEPART part)
+{
+    RECT r;
+    WND* w = TopLevelOf(hwnd);
+    if (!w || !IsWindowEnabled(hwnd) || !AccFramePartRect(hwnd, part, &r))
+        return FALSE;
+    switch (part) {
+    case ACCF_SYSMENU:
+        NcTrackSystemMenu(w);
+        break;
+    case ACCF_MINIMIZE:
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        break;
+    default:
+        SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
+        break;
+    }
+    return TRUE;
+}
+
+HMENU AccSystemMenuOf(HWND hwnd)
+{
+    RECT r;
+    return AccFramePartRect(hwnd, ACCF_SYSMENU, &r) ? GetSystemMenu(hwnd, FALSE) : 0;
 }
 
 // ---- Hooks ----

@@ -102,10 +102,29 @@ struct ACCMENUITEM {
     HMENU popup = 0;
 };
 INT16 AccMenuCount(HMENU menu);
-bool AccMenuItemAt(HMENU menu, INT16 index, ACCMENUITEM* item);
+// With the owner given, an item of its system menu is grayed as the window's state wants it.
+bool AccMenuItemAt(HMENU menu, INT16 index, ACCMENUITEM* item, HWND owner = 0);
+// An item's words as shown ("Delete &Quote...\tCtrl+D") into text, mnemonic and key hint.
+void AccSplitMenuText(const std::string& shown, ACCMENUITEM* item);
+// A Qt menu shown for a popup of the layer marks its actions with this property, so that
+// they are read as the layer's items (without '&' and key hint in their names).
+#define ACC_POPUP_ITEM "win16PopupItem"
 // The owner chooses the item as from the menu: its popups are initialised first, a grayed
 // item does nothing, a title of `owner`'s bar opens. FALSE when nothing happens.
 BOOL AccChooseMenuItem(HWND owner, HMENU menu, INT16 index);
+
+// ---- The frame of a top-level window: its caption bar and the boxes on it ----
+
+enum ACCFRAMEPART : WORD { ACCF_SYSMENU, ACCF_MINIMIZE, ACCF_MAXIMIZE, ACCF_PARTS };
+// Where on the screen; FALSE (and an empty rectangle) where the window has no such part.
+BOOL AccCaptionRect(HWND hwnd, RECT* screen);
+BOOL AccFramePartRect(HWND hwnd, ACCFRAMEPART part, RECT* screen);
+std::string AccFramePartName(HWND hwnd, ACCFRAMEPART part);   // the maximise box of a
+                                                              // maximised window restores
+// As a click on it: the system box opens the system menu, the others minimise, maximise or
+// restore the window.
+BOOL AccPressFramePart(HWND hwnd, ACCFRAMEPART part);
+HMENU AccSystemMenuOf(HWND hwnd);           // 0: the window has no system box
 
 // Words without the '&' of mnemonics ("&&" is a plain ampersand).
 std::string AccStripMnemonic(const std::string& text);

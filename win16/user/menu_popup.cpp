@@ -1,5 +1,6 @@
 // USER: popup menus, shown as Qt menus built from the menu data (or, in test mode, answered by
 // script), and TrackPopupMenu.
+#include "win16/user/accessible.h"
 #include "win16/user/menu_internal.h"
 #include "win16/user/user_internal.h"
 #include "win16/gdi/gdi_internal.h"
@@ -70,7 +71,9 @@ UINT ScriptedChoice(HMENU popup, HWND owner)
     return item && Selectable(*item) ? command : 0;
 }
 
-void Populate(QMenu* qmenu, HMENU menu, HWND owner)
+} // namespace
+
+void MenuFillQtMenu(QMenu* qmenu, HMENU menu, HWND owner)
 {
     qmenu->clear();
     const MENUDATA* data = MenuFromHandle(menu);
@@ -89,16 +92,18 @@ void Populate(QMenu* qmenu, HMENU menu, HWND owner)
             QMenu* sub = qmenu->addMenu(text);
             sub->setFont(qmenu->font());
             const WORD position = static_cast<WORD>(i);
-            Populate(sub, subHandle, owner);
+            MenuFillQtMenu(sub, subHandle, owner);
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, subHandle, owner, position] {
                 SendInitPopup(owner, subHandle, position);
-                Populate(sub, subHandle, owner);
+                MenuFillQtMenu(sub, subHandle, owner);
             });
             sub->menuAction()->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+            sub->menuAction()->setProperty(ACC_POPUP_ITEM, true);
             continue;
         }
         QAction* action = qmenu->addAction(text);
         action->setData(static_cast<uint>(item.id));
+        action->setProperty(ACC_POPUP_ITEM, true);
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         if (item.flags & MF_CHECKED) {
             action->setCheckable(true);
@@ -106,6 +111,8 @@ void Populate(QMenu* qmenu, HMENU menu, HWND owner)
         }
     }
 }
+
+namespace {
 
 // Left and Right in a menu of the bar step to the neighbouring title.
 class BarStepFilter : public QObject {
@@ -159,7 +166,7 @@ UINT MenuRunPopup(HMENU popup, HWND owner, QPoint screen, UINT tpmFlags, WORD ba
     QMenu qmenu(owner ? Win16TopLevelWidget(owner) : nullptr);
     qmenu.setFont(GdiSystemFont());
     qmenu.setStyleSheet(QString::fromLatin1(kClassicMenuStyle));
-    Populate(&qmenu, popup, owner);
+    MenuFillQtMenu(&qmenu, popup, owner);
     QPoint at = screen;
     const int width = qmenu.sizeHint().width();
     if (tpmFlags & TPM_CENTERALIGN)

@@ -4,10 +4,13 @@
 #include "test_dialog_support.h"
 #include "win16/user/accessible.h"
 #include "win16/user/dialog_internal.h"
+#include "win16/user/menu_internal.h"
 #include "win16/user/user_internal.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QWidget>
 
 #include <cstring>
@@ -50,6 +53,14 @@ QAccessibleInterface* Of(HWND hwnd)
         at = found;
     }
     return at;
+}
+
+QAccessibleInterface* ChildWithRole(QAccessibleInterface* iface, QAccessible::Role role)
+{
+    for (int i = 0; iface && i < iface->childCount(); ++i)
+        if (QAccessibleInterface* c = iface->child(i); c && c->role() == role)
+            return c;
+    return nullptr;
 }
 
 // Deferred actions run once Qt's queue is served.
@@ -138,19 +149,20 @@ TEST_F(AccessibleTest, ControlsOfADialogByClass)
         EXPECT_EQ(iface->parent(), Of(dlg));
     }
 
-    // The dialog: its caption, and every control as a child in the template's order.
+    // The dialog: its caption bar, then every control as a child in the template's order.
     QAccessibleInterface* dialog = Of(dlg);
     EXPECT_EQ(dialog->role(), QAccessible::Dialog);
     EXPECT_EQ(dialog->text(QAccessible::Name), QStringLiteral("Test Dialog"));
-    ASSERT_EQ(dialog->childCount(), 15);
-    EXPECT_EQ(dialog->child(0)->role(), QAccessible::StaticText);
-    EXPECT_EQ(dialog->child(0)->text(QAccessible::Name), QStringLiteral("Name:"));
-    EXPECT_EQ(dialog->child(1), Of(GetDlgItem(dlg, IDC_NAME)));
-    EXPECT_EQ(dialog->indexOfChild(Of(GetDlgItem(dlg, IDOK))), 12);
+    ASSERT_EQ(dialog->childCount(), 16);
+    EXPECT_EQ(dialog->child(0)->role(), QAccessible::TitleBar);
+    EXPECT_EQ(dialog->child(1)->role(), QAccessible::StaticText);
+    EXPECT_EQ(dialog->child(1)->text(QAccessible::Name), QStringLiteral("Name:"));
+    EXPECT_EQ(dialog->child(2), Of(GetDlgItem(dlg, IDC_NAME)));
+    EXPECT_EQ(dialog->indexOfChild(Of(GetDlgItem(dlg, IDOK))), 13);
     // The label and the field know each other.
     const auto labels = Of(GetDlgItem(dlg, IDC_NAME))->relations(QAccessible::Label);
     ASSERT_EQ(labels.size(), 1);
-    EXPECT_EQ(labels[0].first, dialog->child(0));
+    EXPECT_EQ(labels[0].first, dialog->child(1));
 }
 
 TEST_F(AccessibleTest, StateFollowsTheControls)
@@ -299,7 +311,7 @@ TEST_F(AccessibleTest, MenuBarItemsWithTheirStatesAndKeys)
     ASSERT_TRUE(top);
     EXPECT_EQ(top->role(), QAccessible::Window);
     EXPECT_EQ(top->text(QAccessible::Name), QStringLiteral("Frame"));
-    QAccessibleInterface* menuBar = top->child(0);
+    QAccessibleInterface* menuBar = ChildWithRole(top, QAccessible::MenuBar);
     ASSERT_TRUE(menuBar);
     EXPECT_EQ(menuBar->role(), QAccessible::MenuBar);
     ASSERT_EQ(menuBar->childCount(), 2);
@@ -364,6 +376,198 @@ TEST_F(AccessibleTest, MenuBarItemsWithTheirStatesAndKeys)
     const QAccessible::Id itemId = QAccessible::uniqueId(popup->child(0));
     DestroyWindow(frame);
     EXPECT_EQ(QAccessible::accessibleInterface(itemId), nullptr);
+}
+
+class MenuOwnerTest : public AccessibleTest {
+protected:
+    void SetUp() override
+    {
+        AccessibleTest::SetUp();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = MenuOwnerProc;
+        wc.hInstance = hInstance;
+        wc.lpszClassName = "AccMenuOwner";
+        ASSERT_NE(RegisterClass(&wc), 0);
+    }
+    HWND Frame(DWORD style, HMENU bar = 0)
+    {
+        HWND frame = CreateWindow("AccMenuOwner", "Frame", style, 10, 10, 300, 200, 0, bar, hInstance, nullptr);
+        ShowWindow(frame, SW_SHOWNORMAL);
+        return frame;
+    }
+    std::vector<WPARAM> Posted(HWND hwnd, UINT msg)
+    {
+        MSG m{};
+        std::vector<WPARAM> out;
+        while (PeekMessage(&m, hwnd, msg, msg, PM_REMOVE))
+            out.push_back(m.wParam);
+        return out;
+    }
+};
+
+// An open popup is a Qt menu; its items read as the layer's: the words without '&' and key
+// hint, the hint as the accelerator, the mnemonic first among the key bindings.
+TEST_F(MenuOwnerTest, OpenPopupItemsReadAsTheLayersItems)
+{
+    HMENU recent = CreatePopupMenu();
+    AppendMenu(recent, MF_STRING, 31, "&1 Wise.pel");
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 11, "&Delete Quote...\tCtrl+D");
+    AppendMenu(file, MF_STRING | MF_GRAYED, 12, "&Save");
+    AppendMenu(file, MF_STRING | MF_CHECKED, 13, "Salt && &Pepper");
+    AppendMenu(file, MF_POPUP, recent, "&Recent");
+    HWND frame = Frame(WS_OVERLAPPEDWINDOW);
+
+    QMenu qmenu(Win16TopLevelWidget(frame));
+    MenuFillQtMenu(&qmenu, file, frame);
+    UINT chosen = 0;
+    QObject::connect(&qmenu, &QMenu::triggered, [&](QAction* a) { chosen = a->data().toUInt(); });
+    qmenu.popup(QPoint(20, 20));
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(&qmenu);
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->childCount(), 4);
+
+    struct POPUPCASE {
+        const char* name;
+        const char* accelerator;
+        QStringList keys;
+        bool disabled, checked, hasPopup;
+    };
+    const POPUPCASE cases[] = {
+        {"Delete Quote...", "Ctrl+D", {"d", "", "Ctrl+D"}, false, false, false},
+        {"Save", "", {}, true, false, false},   // grayed: nothing to press
+        {"Salt & Pepper", "", {"p", "", ""}, false, true, false},
+        {"Recent", "", {"r", "", ""}, false, false, true},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const POPUPCASE& c = cases[i];
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* item = menu->child(i);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        EXPECT_EQ(item->text(QAccessible::Name), QString::fromLatin1(c.name));
+        EXPECT_EQ(item->text(QAccessible::Accelerator), QString::fromLatin1(c.accelerator));
+        EXPECT_EQ(bool(item->state().disabled), c.disabled);
+        EXPECT_EQ(bool(item->state().checked), c.checked);
+        EXPECT_EQ(bool(item->state().hasPopup), c.hasPopup);
+        EXPECT_EQ(item->childCount(), c.hasPopup ? 1 : 0);
+        EXPECT_EQ(item->parent(), menu);
+        EXPECT_EQ(menu->indexOfChild(item), i);
+        QAccessibleActionInterface* actions = item->actionInterface();
+        ASSERT_TRUE(actions);
+        const QStringList names = actions->actionNames();
+        EXPECT_EQ(names.isEmpty(), c.disabled);
+        EXPECT_EQ(names.isEmpty() ? QStringList() : actions->keyBindingsForAction(names[0]), c.keys);
+    }
+    EXPECT_EQ(menu->child(3)->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::showMenuAction()});
+
+    // Pressing chooses the command and closes the menu, as a click does; a grayed one is not.
+    menu->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    RunLater();
+    EXPECT_EQ(chosen, 0u);
+    EXPECT_TRUE(qmenu.isVisible());
+    menu->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(chosen, 0u) << "the action waits for the reader's answer";
+    RunLater();
+    EXPECT_EQ(chosen, 11u);
+    EXPECT_FALSE(qmenu.isVisible());
+}
+
+// The caption is an object with the window's title and its boxes; the system box holds the
+// system menu, its items enabled as the window's state allows them.
+TEST_F(MenuOwnerTest, FrameCaptionBoxesAndSystemMenu)
+{
+    HWND frame = Frame(WS_OVERLAPPEDWINDOW);
+    QAccessibleInterface* top = Of(frame);
+    ASSERT_TRUE(top);
+    QAccessibleInterface* caption = top->child(0);
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->role(), QAccessible::TitleBar);
+    EXPECT_EQ(caption->text(QAccessible::Name), QStringLiteral("Frame"));
+    EXPECT_EQ(caption->parent(), top);
+    RECT window{};
+    GetWindowRect(frame, &window);
+    EXPECT_TRUE(QRect(window.left, window.top, window.right - window.left, window.bottom - window.top)
+                    .contains(caption->rect()));
+    auto boxes = [&] {
+        QStringList out;
+        for (int i = 0; i < caption->childCount(); ++i)
+            out << caption->child(i)->text(QAccessible::Name);
+        return out;
+    };
+    EXPECT_EQ(boxes(), (QStringList{"System Menu", "Minimize", "Maximize"}));
+    QAccessibleInterface* systemBox = caption->child(0);
+    EXPECT_EQ(systemBox->role(), QAccessible::ButtonMenu);
+    EXPECT_EQ(caption->child(1)->role(), QAccessible::PushButton);
+    EXPECT_EQ(caption->child(2)->parent(), caption);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(caption->rect().contains(caption->child(i)->rect())) << i;
+    ASSERT_EQ(systemBox->childCount(), 1);
+    QAccessibleInterface* systemMenu = systemBox->child(0);
+    EXPECT_EQ(systemMenu->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(systemMenu->parent(), systemBox);
+
+    struct SYSCASE {
+        const char* name;
+        UINT command;
+        bool grayedNormal, grayedZoomed;
+    };
+    const SYSCASE items[] = {
+        {"Restore", SC_RESTORE, true, false}, {"Move", SC_MOVE, false, true},
+        {"Size", SC_SIZE, false, true},       {"Minimize", SC_MINIMIZE, false, false},
+        {"Maximize", SC_MAXIMIZE, false, true}, {"Close", SC_CLOSE, false, false},
+    };
+    auto check = [&](bool zoomed) {
+        QStringList names;
+        for (int i = 0; i < systemMenu->childCount(); ++i)
+            if (systemMenu->child(i)->role() == QAccessible::MenuItem)
+                names << systemMenu->child(i)->text(QAccessible::Name);
+        ASSERT_EQ(names.size(), 6);
+        for (int i = 0, n = 0; i < systemMenu->childCount(); ++i) {
+            QAccessibleInterface* item = systemMenu->child(i);
+            if (item->role() != QAccessible::MenuItem)
+                continue;
+            const SYSCASE& c = items[n++];
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(item->text(QAccessible::Name), QString::fromLatin1(c.name));
+            EXPECT_EQ(bool(item->state().disabled), zoomed ? c.grayedZoomed : c.grayedNormal);
+            item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            RunLater();
+            const bool grayed = zoomed ? c.grayedZoomed : c.grayedNormal;
+            EXPECT_EQ(Posted(frame, WM_SYSCOMMAND), grayed ? std::vector<WPARAM>{} : std::vector<WPARAM>{c.command});
+            EXPECT_TRUE(Posted(frame, WM_COMMAND).empty());
+        }
+        EXPECT_EQ(systemMenu->child(6)->text(QAccessible::Accelerator), QStringLiteral("Alt+F4"));
+    };
+    check(false);
+
+    // Maximised: the maximise box restores, and says so.
+    caption->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    RunLater();
+    ASSERT_TRUE(IsZoomed(frame));
+    EXPECT_EQ(boxes(), (QStringList{"System Menu", "Minimize", "Restore"}));
+    check(true);
+    caption->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    RunLater();
+    EXPECT_FALSE(IsZoomed(frame));
+
+    // The boxes a window has are the ones it shows; no caption, no caption object.
+    HWND dialogLike = Frame(WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    QAccessibleInterface* dialogCaption = ChildWithRole(Of(dialogLike), QAccessible::TitleBar);
+    ASSERT_TRUE(dialogCaption);
+    EXPECT_EQ(dialogCaption->childCount(), 1);
+    EXPECT_EQ(ChildWithRole(Of(Frame(WS_POPUP | WS_BORDER)), QAccessible::TitleBar), nullptr);
+
+    // They go with their window.
+    const QAccessible::Id itemId = QAccessible::uniqueId(systemMenu->child(0));
+    const QAccessible::Id captionId = QAccessible::uniqueId(caption);
+    const HMENU menuOfBox = AccSystemMenuOf(frame);
+    ASSERT_EQ(GetMenuItemCount(menuOfBox), 7);
+    DestroyWindow(frame);
+    EXPECT_EQ(GetMenuItemCount(menuOfBox), -1) << "the system menu goes with its window";
+    EXPECT_EQ(QAccessible::accessibleInterface(itemId), nullptr);
+    EXPECT_EQ(QAccessible::accessibleInterface(captionId), nullptr);
 }
 
 // A window that draws words of its own, as the quote window does.
