@@ -121,6 +121,19 @@ bool PathTo(HMENU menu, HMENU target, std::vector<std::pair<HMENU, WORD>>* path,
     return false;
 }
 
+// A label that shows a value (a folder's path: no mnemonic) under a caption with one: the
+// control is read as the caption, then the value.
+HWND CaptionOfValueLabel(HWND label)
+{
+    if (!(StyleOf(label) & SS_NOPREFIX))
+        return 0;
+    HWND caption = GetWindow(label, GW_HWNDPREV);
+    if (!caption || AccKindOf(caption) != ACCK_TEXT || (StyleOf(caption) & SS_NOPREFIX) ||
+        !(StyleOf(caption) & WS_VISIBLE) || !ControlMnemonic(TextOf(caption).c_str()))
+        return 0;
+    return caption;
+}
+
 }  // namespace
 
 std::string AccStripMnemonic(const std::string& text)
@@ -158,7 +171,8 @@ ACCKIND AccKindOf(HWND hwnd)
 
 HWND AccLabelOf(HWND hwnd)
 {
-    if (!IsWindow(hwnd) || HasOwnWords(AccKindOf(hwnd)))
+    const ACCKIND kind = IsWindow(hwnd) ? AccKindOf(hwnd) : ACCK_CLIENT;
+    if (!IsWindow(hwnd) || HasOwnWords(kind) || kind == ACCK_SEPARATOR || kind == ACCK_GRAPHIC)
         return 0;
     HWND before = GetWindow(hwnd, GW_HWNDPREV);
     if (!before || AccKindOf(before) != ACCK_TEXT || !(StyleOf(before) & WS_VISIBLE))
@@ -193,13 +207,17 @@ std::string AccNameOf(HWND hwnd)
     default:
         break;
     }
-    if (HWND label = AccLabelOf(hwnd))
+    if (HWND label = AccLabelOf(hwnd)) {
+        if (HWND caption = CaptionOfValueLabel(label))
+            return AccNameOf(caption) + " " + AccNameOf(label);
         return AccNameOf(label);
-    // The parts of a combo box are named as the box; a scroll bar beside a field, as the field.
+    }
+    // The parts of a combo box are named as the box; a scroll bar or a list right after a
+    // named field (a spin arrow, the files under a file name), as the field.
     HWND parent = GetParent(hwnd);
     if (IsCombo(parent))
         return AccNameOf(parent);
-    if (kind == ACCK_SCROLLBAR)
+    if (kind == ACCK_SCROLLBAR || kind == ACCK_LIST)
         if (HWND before = GetWindow(hwnd, GW_HWNDPREV); before && AccLabelOf(before))
             return AccNameOf(before);
     if (kind == ACCK_CLIENT)
@@ -212,8 +230,11 @@ char AccMnemonicOf(HWND hwnd)
     const ACCKIND kind = AccKindOf(hwnd);
     if (IsButtonKind(kind) || kind == ACCK_GROUPBOX)
         return ControlMnemonic(TextOf(hwnd).c_str());
-    if (HWND label = AccLabelOf(hwnd))
+    if (HWND label = AccLabelOf(hwnd)) {
+        if (HWND caption = CaptionOfValueLabel(label))
+            label = caption;
         return (StyleOf(label) & SS_NOPREFIX) ? 0 : ControlMnemonic(TextOf(label).c_str());
+    }
     return 0;
 }
 

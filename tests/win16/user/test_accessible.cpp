@@ -165,6 +165,62 @@ TEST_F(AccessibleTest, ControlsOfADialogByClass)
     EXPECT_EQ(labels[0].first, dialog->child(1));
 }
 
+// Which static text names which control, in the patterns the program's dialogs use.
+TEST_F(AccessibleTest, LabelsNameTheControlsThatFollowThem)
+{
+    const DLGITEMRESOURCE items[] = {
+        {4, 4, 60, 9, 201, SS_LEFT, "STATIC", "&Folders:"},
+        {4, 14, 60, 9, 202, SS_LEFT | SS_NOPREFIX, "STATIC", "/home/a&b"},
+        {4, 24, 60, 40, 203, LBS_NOTIFY | WS_BORDER | WS_TABSTOP, "LISTBOX", ""},
+        {70, 4, 60, 9, 204, SS_LEFT, "STATIC", "File &Name:"},
+        {70, 14, 60, 12, 205, WS_BORDER | WS_TABSTOP, "EDIT", ""},
+        {70, 28, 60, 40, 206, LBS_NOTIFY | WS_BORDER | WS_TABSTOP, "LISTBOX", ""},
+        {4, 70, 60, 9, 207, SS_LEFT, "STATIC", "Find In..."},
+        {4, 80, 60, 2, 208, SS_ETCHEDHORZ, "STATIC", ""},
+        {4, 84, 60, 10, 209, BS_AUTORADIOBUTTON | WS_TABSTOP, "BUTTON", "&Quotes"},
+        {70, 70, 60, 9, 210, SS_LEFT, "STATIC", "(Ctrl+Enter breaks a line.)"},
+        {70, 80, 60, 9, 211, SS_LEFT, "STATIC", "&Byline:"},
+        {70, 90, 60, 12, 212, WS_BORDER | WS_TABSTOP, "EDIT", ""},
+        {4, 100, 60, 9, 213, SS_LEFT, "STATIC", "&Hidden:"},
+        {4, 110, 60, 12, 214, WS_BORDER | WS_TABSTOP, "EDIT", ""},
+    };
+    const DLGRESOURCE labels = {nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 10, 10, 140, 130,
+                                "Labels", 8, "Helv", items, static_cast<INT16>(std::size(items))};
+    HWND dlg = CreateDialogIndirectParam(hInstance, &labels, CreateOwner(), RecordingDlgProc, 0);
+    ASSERT_TRUE(dlg);
+    ShowWindow(GetDlgItem(dlg, 213), SW_HIDE);
+
+    struct LABELCASE {
+        INT16 id;
+        const char* name;
+        const char* accelerator;
+        INT16 label;   // the static text of its Label relation, 0: none
+    };
+    const LABELCASE cases[] = {
+        {203, "Folders: /home/a&b", "Alt+F", 202},   // a value under a caption: both, caption's key
+        {205, "File Name:", "Alt+N", 204},
+        {206, "File Name:", "", 0},                  // the list under a named field
+        {208, "", "", 0},                            // a line is not labelled
+        {209, "Quotes", "Alt+Q", 0},                 // a button has words of its own
+        {212, "Byline:", "Alt+B", 211},              // only the text just before counts
+        {214, "", "", 0},                            // a hidden text names nothing
+    };
+    for (const LABELCASE& c : cases) {
+        SCOPED_TRACE(c.id);
+        QAccessibleInterface* iface = Of(GetDlgItem(dlg, c.id));
+        ASSERT_TRUE(iface);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromLatin1(c.name));
+        EXPECT_EQ(iface->text(QAccessible::Accelerator), QString::fromLatin1(c.accelerator));
+        const auto relations = iface->relations(QAccessible::Label);
+        ASSERT_EQ(relations.size(), c.label ? 1 : 0);
+        if (c.label) {
+            EXPECT_EQ(relations[0].first, Of(GetDlgItem(dlg, c.label)));
+            EXPECT_EQ(Of(GetDlgItem(dlg, c.label))->relations(QAccessible::Labelled)[0].first, iface);
+        }
+    }
+    EXPECT_TRUE(Of(GetDlgItem(dlg, 207))->relations(QAccessible::Labelled).isEmpty());
+}
+
 TEST_F(AccessibleTest, StateFollowsTheControls)
 {
     HWND dlg = OpenModeless("TESTDLG", CreateOwner());
