@@ -121,6 +121,18 @@ bool PathTo(HMENU menu, HMENU target, std::vector<std::pair<HMENU, WORD>>* path,
     return false;
 }
 
+// The dots that lead the eye from a key to its meaning ("F1 . . . . .") are not read.
+std::string WithoutLeader(const std::string& text)
+{
+    size_t end = text.size(), dots = 0;
+    while (end > 0 && (text[end - 1] == '.' || text[end - 1] == ' ')) {
+        dots += text[end - 1] == '.';
+        --end;
+    }
+    const bool spaced = text.find(". .", end) != std::string::npos;
+    return dots >= 4 && spaced ? text.substr(0, end) : text;
+}
+
 // A label that shows a value (a folder's path: no mnemonic) under a caption with one: the
 // control is read as the caption, then the value.
 HWND CaptionOfValueLabel(HWND label)
@@ -201,7 +213,7 @@ std::string AccNameOf(HWND hwnd)
     case ACCK_GROUPBOX:
         return AccStripMnemonic(TextOf(hwnd));
     case ACCK_TEXT:
-        return (StyleOf(hwnd) & SS_NOPREFIX) ? TextOf(hwnd) : AccStripMnemonic(TextOf(hwnd));
+        return WithoutLeader((StyleOf(hwnd) & SS_NOPREFIX) ? TextOf(hwnd) : AccStripMnemonic(TextOf(hwnd)));
     case ACCK_READ:
         return OwnWords(hwnd, &words) ? words : TextOf(hwnd);
     default:

@@ -183,8 +183,11 @@ TEST_F(AccessibleTest, LabelsNameTheControlsThatFollowThem)
         {70, 90, 60, 12, 212, WS_BORDER | WS_TABSTOP, "EDIT", ""},
         {4, 100, 60, 9, 213, SS_LEFT, "STATIC", "&Hidden:"},
         {4, 110, 60, 12, 214, WS_BORDER | WS_TABSTOP, "EDIT", ""},
+        {70, 104, 60, 9, 215, SS_LEFT, "STATIC", "Ctrl+A. . . . . . ."},
+        {70, 114, 60, 9, 216, SS_LEFT, "STATIC", "Open..."},
+        {70, 124, 60, 9, 217, SS_LEFT, "STATIC", "Wait. . ."},
     };
-    const DLGRESOURCE labels = {nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 10, 10, 140, 130,
+    const DLGRESOURCE labels = {nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 10, 10, 140, 140,
                                 "Labels", 8, "Helv", items, static_cast<INT16>(std::size(items))};
     HWND dlg = CreateDialogIndirectParam(hInstance, &labels, CreateOwner(), RecordingDlgProc, 0);
     ASSERT_TRUE(dlg);
@@ -204,6 +207,9 @@ TEST_F(AccessibleTest, LabelsNameTheControlsThatFollowThem)
         {209, "Quotes", "Alt+Q", 0},                 // a button has words of its own
         {212, "Byline:", "Alt+B", 211},              // only the text just before counts
         {214, "", "", 0},                            // a hidden text names nothing
+        {215, "Ctrl+A", "", 0},                      // leader dots are not read
+        {216, "Open...", "", 0},                     // an ellipsis is
+        {217, "Wait. . .", "", 0},
     };
     for (const LABELCASE& c : cases) {
         SCOPED_TRACE(c.id);
