@@ -178,6 +178,10 @@ has '^ *text \| Find what: \|[^|]*focused[^|]*\|.*SetFocus=Alt\+F' "the find fie
 for r in Quotes Authors; do state 'radio button' $r checked !; done
 state 'radio button' Both checked
 has '^ *separator \|  \|' "the line under \"Find In...\" is named"
+# Typing is told letter by letter, and the caret as it moves.
+listen w i Left
+event '^object:text-changed:insert\(1,i\) \| text \| Find what: \|' "a typed letter is not told alone"
+event '^object:text-caret-moved\(1,\) \| text \| Find what: \|' "the caret's move is not told"
 close_dialog 'Find Quote'
 
 # Add: both fields by their labels, the note read as text.

@@ -17,7 +17,8 @@ from atspi_tree import describe, flat
 
 EVENTS = ["focus:", "object:state-changed", "object:property-change:accessible-name",
           "object:property-change:accessible-value", "object:selection-changed",
-          "object:text-changed", "object:children-changed", "window:create", "window:destroy",
+          "object:text-changed", "object:text-caret-moved", "object:text-selection-changed",
+          "object:children-changed", "window:create", "window:destroy",
           "window:activate", "object:announcement"]
 
 

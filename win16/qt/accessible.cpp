@@ -139,6 +139,7 @@ QAccessibleInterface* MenuBarInterface(HWND hwnd);
 QAccessibleInterface* MenuItemInterface(HWND owner, HMENU menu, INT16 index, const NODEKEY& parent);
 QAccessibleInterface* ListItemInterface(HWND list, INT16 index);
 QAccessibleInterface* TitleBarInterface(HWND hwnd);
+void KnowEditText(HWND hwnd);
 QAccessibleInterface* FramePartInterface(HWND hwnd, INT16 part);
 
 // Children of a window: the menu bar of a top-level window, the items of a list box, then
@@ -294,7 +295,7 @@ public:
         if (IsEdit())
             SendMessage(hwnd_, EM_SETSEL, 0, MAKELPARAM(static_cast<WORD>(start), static_cast<WORD>(end)));
     }
-    int cursorPosition() const override { return HIWORD(Sel()); }
+    int cursorPosition() const override { return IsEdit() ? AccCaretOf(hwnd_) : 0; }
     void setCursorPosition(int position) override { setSelection(0, position, position); }
     QString text(int start, int end) const override { return Whole().mid(start, end - start); }
     int characterCount() const override { return static_cast<int>(Whole().size()); }
@@ -977,7 +978,10 @@ QAccessibleInterface* WindowInterface(HWND hwnd)
         return nullptr;
     if (!WndIsChild(w))
         return w->widget ? QAccessible::queryAccessibleInterface(w->widget.data()) : nullptr;
-    return Node(NODEKEY{NODE::Window, hwnd, 0, -1}, [hwnd] { return new WindowNode(hwnd); });
+    return Node(NODEKEY{NODE::Window, hwnd, 0, -1}, [hwnd] {
+        KnowEditText(hwnd);   // what a reader sees first; changes are told from here on
+        return new WindowNode(hwnd);
+    });
 }
 
 QAccessibleInterface* MenuBarInterface(HWND hwnd)
@@ -1025,14 +1029,54 @@ void Send(QAccessibleInterface* iface, QAccessible::Event type)
     Tell(&e);
 }
 
+// Only what changed is told (a typed letter, not the whole field again), so that a reader
+// echoes it; the text before is known from the edit's creation or focus on.
 void TellEditChanged(HWND hwnd, QAccessibleInterface* iface)
 {
     const QString now = U(AccValueOf(hwnd));
     QString& before = editText[hwnd];
     if (before == now)
         return;
-    QAccessibleTextUpdateEvent e(iface, 0, before, now);
+    qsizetype head = 0, tail = 0;
+    while (head < before.size() && head < now.size() && before[head] == now[head])
+        ++head;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    const QString removed = before.mid(head, before.size() - head - tail);
+    const QString inserted = now.mid(head, now.size() - head - tail);
     before = now;
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent e(iface, static_cast<int>(head), inserted);
+        Tell(&e);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent e(iface, static_cast<int>(head), removed);
+        Tell(&e);
+    } else {
+        QAccessibleTextUpdateEvent e(iface, static_cast<int>(head), removed, inserted);
+        Tell(&e);
+    }
+}
+
+void KnowEditText(HWND hwnd)
+{
+    if (AccKindOf(hwnd) == ACCK_EDIT && !editText.count(hwnd))
+        editText[hwnd] = U(AccValueOf(hwnd));
+}
+
+// The caret, and the selection when there is one (a reader reads what the keys passed over).
+void TellCaretMoved(HWND hwnd, QAccessibleInterface* iface)
+{
+    QAccessibleTextInterface* text = iface->textInterface();
+    if (!text || AccKindOf(hwnd) != ACCK_EDIT)
+        return;
+    if (text->selectionCount() > 0) {
+        int start = 0, end = 0;
+        text->selection(0, &start, &end);
+        QAccessibleTextSelectionEvent e(iface, start, end);
+        Tell(&e);
+    }
+    QAccessibleTextCursorEvent e(iface, text->cursorPosition());
     Tell(&e);
 }
 
@@ -1071,6 +1115,7 @@ void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
         Send(MenuBarInterface(hwnd), QAccessible::MenuEnd);
         break;
     case EVENT_OBJECT_FOCUS:
+        KnowEditText(hwnd);
         if (top && item >= 0) {
             selectedTitle[hwnd] = item;
             Send(MenuItemInterface(hwnd, Win16GetWindowMenu(hwnd), item, NODEKEY{NODE::MenuBar, hwnd, 0, -1}),
@@ -1108,7 +1153,11 @@ void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
             Tell(&e);
         }
         break;
+    case EVENT_OBJECT_TEXTSELECTIONCHANGED:
+        TellCaretMoved(hwnd, iface);
+        break;
     case EVENT_OBJECT_CREATE:
+        KnowEditText(hwnd);
         Send(iface, QAccessible::ObjectCreated);
         break;
     case EVENT_SYSTEM_ALERT:

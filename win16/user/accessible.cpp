@@ -337,6 +337,11 @@ std::string AccValueOf(HWND hwnd)
     }
 }
 
+INT16 AccCaretOf(HWND hwnd)
+{
+    return AccKindOf(hwnd) == ACCK_EDIT ? static_cast<INT16>(EditCaretOf(hwnd)) : 0;
+}
+
 BOOL AccDoDefaultAction(HWND hwnd)
 {
     if (!IsWindow(hwnd) || !IsWindowEnabled(hwnd) || !(StyleOf(hwnd) & WS_VISIBLE))

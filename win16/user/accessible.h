@@ -21,6 +21,7 @@ class QAccessibleEvent;
 #define EVENT_OBJECT_STATECHANGE 0x800A
 #define EVENT_OBJECT_NAMECHANGE 0x800C
 #define EVENT_OBJECT_VALUECHANGE 0x800E
+#define EVENT_OBJECT_TEXTSELECTIONCHANGED 0x8014   // an edit's caret or selection moved
 
 // ---- Hooks: one call where USER changes something a screen reader follows ----
 
@@ -80,7 +81,8 @@ HWND AccLabelOf(HWND hwnd);
 HWND AccLabelled(HWND label);               // the control a static text names, 0: none
 DWORD AccStateOf(HWND hwnd);
 char AccMnemonicOf(HWND hwnd);              // its own or its label's, upper case; 0: none
-std::string AccValueOf(HWND hwnd);          // edit and combo box text, scroll position
+std::string AccValueOf(HWND hwnd);          // edit and combo box text
+INT16 AccCaretOf(HWND hwnd);                // an edit's caret, at either end of the selection
 // Its default action as a click would do it: press, toggle, select. FALSE: it has none.
 BOOL AccDoDefaultAction(HWND hwnd);
 // The arrows of a scroll bar: -1 the up (left) arrow, +1 the down (right) arrow.

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,37 @@ namespace {
 struct SEENEVENT {
     QAccessible::Event type;
     QAccessible::Id id;
+    int caret = -1;               // of a caret's move
+    int start = -1, end = -1;     // of a selection's
+    int position = -1;            // of a text's change: where, what went and what came
+    QString removed, inserted;
 };
 std::vector<SEENEVENT> events;
 
 void Spy(QAccessibleEvent* e)
 {
     QAccessibleInterface* iface = e->accessibleInterface();
-    events.push_back({e->type(), iface ? QAccessible::uniqueId(iface) : 0});
+    SEENEVENT seen{e->type(), iface ? QAccessible::uniqueId(iface) : 0};
+    if (e->type() == QAccessible::TextCaretMoved)
+        seen.caret = static_cast<QAccessibleTextCursorEvent*>(e)->cursorPosition();
+    if (e->type() == QAccessible::TextSelectionChanged) {
+        seen.start = static_cast<QAccessibleTextSelectionEvent*>(e)->selectionStart();
+        seen.end = static_cast<QAccessibleTextSelectionEvent*>(e)->selectionEnd();
+    }
+    if (e->type() == QAccessible::TextInserted) {
+        seen.position = static_cast<QAccessibleTextInsertEvent*>(e)->changePosition();
+        seen.inserted = static_cast<QAccessibleTextInsertEvent*>(e)->textInserted();
+    }
+    if (e->type() == QAccessible::TextRemoved) {
+        seen.position = static_cast<QAccessibleTextRemoveEvent*>(e)->changePosition();
+        seen.removed = static_cast<QAccessibleTextRemoveEvent*>(e)->textRemoved();
+    }
+    if (e->type() == QAccessible::TextUpdated) {
+        seen.position = static_cast<QAccessibleTextUpdateEvent*>(e)->changePosition();
+        seen.removed = static_cast<QAccessibleTextUpdateEvent*>(e)->textRemoved();
+        seen.inserted = static_cast<QAccessibleTextUpdateEvent*>(e)->textInserted();
+    }
+    events.push_back(seen);
 }
 
 QAccessibleInterface* Of(HWND hwnd)
@@ -721,8 +746,115 @@ TEST_F(AccessibleTest, FocusChecksAndTypingAreTold)
     events.clear();
     SetFocus(name);
     Type(name, "ab");
-    EXPECT_EQ(EventsOf(Of(name)), (std::vector<QAccessible::Event>{QAccessible::Focus, QAccessible::TextUpdated,
-                                                                    QAccessible::TextUpdated}));
+    EXPECT_EQ(EventsOf(Of(name)),
+              (std::vector<QAccessible::Event>{QAccessible::Focus, QAccessible::TextInserted, QAccessible::TextCaretMoved,
+                                               QAccessible::TextInserted, QAccessible::TextCaretMoved}));
+}
+
+// Only the part of an edit's text that changed is told, so that a reader echoes a typed
+// letter rather than the whole field; the text it had before focus counts.
+TEST_F(AccessibleTest, EditChangesAreToldByTheirPart)
+{
+    HWND dlg = OpenModeless("TESTDLG", CreateOwner());
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    HWND name = GetDlgItem(dlg, IDC_NAME);
+    SetWindowText(name, "less is more");
+    QtAccSetEventSpy(Spy);
+    SetFocus(name);
+    const QAccessible::Id id = QAccessible::uniqueId(Of(name));
+
+    struct CHANGECASE {
+        const char* what;
+        std::function<void()> act;
+        QAccessible::Event type;
+        int position;
+        const char* removed;
+        const char* inserted;
+    };
+    const CHANGECASE cases[] = {
+        {"a letter typed at the end",
+         [&] {
+             SendMessage(name, EM_SETSEL, 0, MAKELPARAM(12, 12));
+             Type(name, "!");
+         },
+         QAccessible::TextInserted, 12, "", "!"},
+        {"Backspace", [&] { Type(name, "\b"); }, QAccessible::TextRemoved, 12, "!", ""},
+        {"a word typed over a selection",
+         [&] {
+             SendMessage(name, EM_SETSEL, 0, MAKELPARAM(8, 12));
+             Type(name, "less");
+         },
+         QAccessible::TextUpdated, 8, "more", "l"},
+        {"the program's new text", [&] { SetWindowText(name, "more is less"); }, QAccessible::TextUpdated, 0,
+         "less", "more"},
+    };
+    for (const CHANGECASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        c.act();
+        const SEENEVENT* first = nullptr;
+        for (const SEENEVENT& e : events)
+            if (e.id == id && e.position >= 0 && !first)
+                first = &e;
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->type, c.type);
+        EXPECT_EQ(first->position, c.position);
+        EXPECT_EQ(first->removed, QString::fromLatin1(c.removed));
+        EXPECT_EQ(first->inserted, QString::fromLatin1(c.inserted));
+    }
+}
+
+// A reader follows the caret and the selection of an edit as the keys and the program move them.
+TEST_F(AccessibleTest, CaretAndSelectionMovesAreTold)
+{
+    HWND dlg = OpenModeless("TESTDLG", CreateOwner());
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    HWND name = GetDlgItem(dlg, IDC_NAME);
+    SetFocus(name);
+    Type(name, "quote");
+    QtAccSetEventSpy(Spy);
+    const QAccessible::Id id = QAccessible::uniqueId(Of(name));
+
+    struct CARETCASE {
+        const char* what;
+        std::function<void()> act;
+        int caret;              // -1: no caret event
+        int start, end;         // of the selection event, -1: none
+    };
+    const CARETCASE cases[] = {
+        {"Left", [&] { Key(dlg, VK_LEFT); }, 4, -1, -1},
+        {"Home", [&] { Key(dlg, VK_HOME); }, 0, -1, -1},
+        {"Home again moves nothing", [&] { Key(dlg, VK_HOME); }, -1, -1, -1},
+        {"EM_SETSEL selects", [&] { SendMessage(name, EM_SETSEL, 0, MAKELPARAM(1, 3)); }, 3, 1, 3},
+        {"the same selection again", [&] { SendMessage(name, EM_SETSEL, 0, MAKELPARAM(1, 3)); }, -1, -1, -1},
+        {"Shift+Left selects back from the caret",
+         [&] {
+             SendMessage(name, EM_SETSEL, 0, MAKELPARAM(2, 2));
+             events.clear();
+             Win16TestKey(VK_LEFT, TRUE);
+             Win16TestPump();
+         },
+         1, 1, 2},
+        {"typing over it", [&] { Type(name, "x"); }, 2, -1, -1},
+    };
+    for (const CARETCASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        c.act();
+        int caret = -1, start = -1, end = -1;
+        for (const SEENEVENT& e : events) {
+            if (e.id == id && e.type == QAccessible::TextCaretMoved)
+                caret = e.caret;
+            if (e.id == id && e.type == QAccessible::TextSelectionChanged) {
+                start = e.start;
+                end = e.end;
+            }
+        }
+        EXPECT_EQ(caret, c.caret);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+    }
+    EXPECT_EQ(Text(name), "qxote");
 }
 
 TEST_F(AccessibleTest, DestroyedWindowsLeaveTheTree)
