@@ -145,11 +145,14 @@ sleep 0.5
 # The open File menu as the screen reader follows it down to Delete Quote: each item named
 # without '&' and key hint, the mnemonic and the key as its key bindings.
 listen alt+f Down Down Down Down Down Escape Escape
-event '^focus:.*\| menu item \| Open\.\.\. \|[^|]*\|[^|]*\| Press=o;; \|.*\| popup menu' "the open menu does not read Open..."
+event '^focus:.*\| menu item \| Open\.\.\. \|[^|]*\|[^|]*\| Press=o;; \|.*\| popup menu File *$' "the open File menu does not read Open..."
 event '^focus:.*\| menu item \| Delete Quote\.\.\. \|[^|]*\|[^|]*\| Press=d;;Ctrl\+D \|' "the open menu does not read Delete Quote... with Ctrl+D"
 if grep -P '^focus:.*\| menu item \| [^|]*(\t|&)' "$work/events.txt"; then
   fail "an open menu's item is named with its key hint or '&'"
 fi
+# The system menu, opened with Alt+Space: its first item that the window allows.
+listen alt+space Down Escape
+event '^focus:.*\| menu item \| Move \|[^|]*\|[^|]*\| Press=m;; \|.*\| popup menu System Menu *$' "the open system menu does not read Move"
 
 # The options dialog: each field is named by the text before it and holds its number; each
 # check box has its words and its state; OK is the default button.

@@ -71,6 +71,24 @@ UINT ScriptedChoice(HMENU popup, HWND owner)
     return item && Selectable(*item) ? command : 0;
 }
 
+QString MenuTitleWords(const std::string& shown)
+{
+    ACCMENUITEM words;
+    AccSplitMenuText(shown, &words);
+    return Win16ToUnicode(words.text.c_str());
+}
+
+// A popup of the bar is called by its title there, the system menu by its box.
+QString PopupTitle(HMENU popup, HWND owner, WORD barIndex, bool systemMenu)
+{
+    if (systemMenu)
+        return Win16ToUnicode(AccFramePartName(owner, ACCF_SYSMENU).c_str());
+    const MENUDATA* bar = MenuFromHandle(owner ? Win16GetWindowMenu(owner) : 0);
+    if (bar && barIndex < bar->items.size() && bar->items[barIndex].id == popup)
+        return MenuTitleWords(bar->items[barIndex].text);
+    return QString();
+}
+
 } // namespace
 
 void MenuFillQtMenu(QMenu* qmenu, HMENU menu, HWND owner)
@@ -91,6 +109,7 @@ void MenuFillQtMenu(QMenu* qmenu, HMENU menu, HWND owner)
             const HMENU subHandle = static_cast<HMENU>(item.id);
             QMenu* sub = qmenu->addMenu(text);
             sub->setFont(qmenu->font());
+            sub->setWindowTitle(MenuTitleWords(item.text));   // what a screen reader calls it
             const WORD position = static_cast<WORD>(i);
             MenuFillQtMenu(sub, subHandle, owner);
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, subHandle, owner, position] {
@@ -167,6 +186,7 @@ UINT MenuRunPopup(HMENU popup, HWND owner, QPoint screen, UINT tpmFlags, WORD ba
     qmenu.setFont(GdiSystemFont());
     qmenu.setStyleSheet(QString::fromLatin1(kClassicMenuStyle));
     MenuFillQtMenu(&qmenu, popup, owner);
+    qmenu.setWindowTitle(PopupTitle(popup, owner, barIndex, systemMenu));
     QPoint at = screen;
     const int width = qmenu.sizeHint().width();
     if (tpmFlags & TPM_CENTERALIGN)

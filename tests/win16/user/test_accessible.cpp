@@ -548,6 +548,8 @@ TEST_F(MenuOwnerTest, OpenPopupItemsReadAsTheLayersItems)
     }
     EXPECT_EQ(menu->child(3)->actionInterface()->actionNames(),
               QStringList{QAccessibleActionInterface::showMenuAction()});
+    EXPECT_EQ(menu->child(3)->child(0)->text(QAccessible::Name), QStringLiteral("Recent"))
+        << "a nested menu is called by its item's words";
 
     // Pressing chooses the command and closes the menu, as a click does; a grayed one is not.
     menu->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
