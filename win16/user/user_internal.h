@@ -163,6 +163,11 @@ void NcButtonDown(WND* w, INT16 hit, POINT screen, bool doubleClick);
 // The system menu of a window with WS_SYSMENU, under its system box; the choice is posted
 // as WM_SYSCOMMAND.
 void NcTrackSystemMenu(WND* w);
+// What the window's state allows of a system command (SC_MINIMIZE, SC_RESTORE, ...).
+bool NcSystemCommandAllowed(const WND* w, UINT cmd);
+// The caption bar and its boxes in window coordinates; empty where the window has none.
+struct NCCAPTION { RECT bar, sysBox, minBox, maxBox; };
+NCCAPTION NcCaptionParts(const WND* w);
 LRESULT NcCalcSizeDefault(WND* w, RECT* r);
 bool NcHasFrame(const WND* w);
 
