@@ -21,6 +21,7 @@ packages=(
   at-spi2-core python3-pyatspi
   faketime
   lintian qt6-qpa-plugins
+  fortune-mod fortunes-min fortunes fortune-anarchism
 )
 
 missing=()

@@ -149,6 +149,12 @@ void ReadRunSwitches(LPSTR* args);
 // Whether args[i] is the value of the switch before it, and not a document.
 BOOL IsSwitchValue(LPSTR* args, INT16 i);
 INT16 RunWithoutWindow();
+// The collections in and out (--import FILE... [--offensive], --export-fortune OUT): run
+// without any window or registration, before the start-up; the exit status, or -1 when the
+// command line asks for neither.
+INT16 RunCollectionMode(HINSTANCE hInstance, LPCSTR cmdLine);
+INT16 RunImport(const LPCSTR* files, INT16 count, WORD flags);
+INT16 RunExportFortune(LPCSTR path);
 
 // The main window
 LRESULT PELMWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

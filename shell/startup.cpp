@@ -18,6 +18,8 @@
 
 INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow)
 {
+    if (const INT16 done = RunCollectionMode(hInstance, lpCmdLine); done >= 0)
+        return done;
     if (!StartApplication(hInstance, hPrevInstance, lpCmdLine, nCmdShow))
         return 0;
     if (runMode)

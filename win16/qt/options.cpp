@@ -25,6 +25,8 @@ const char kUsage[] =
     "Usage: pelm [--seed N] [DOCUMENT.PEL]\n"
     "       pelm --print [--seed N]\n"
     "       pelm --snapshot OUT.png [--scale R] [--seed N] [DOCUMENT.PEL]\n"
+    "       pelm --import [--offensive] FILE...\n"
+    "       pelm --export-fortune OUT\n"
     "       pelm --help | --version\n"
     "\n"
     "Shows one quotation at a time in a small framed window, picked at random from the\n"
@@ -36,6 +38,11 @@ const char kUsage[] =
     "  --snapshot OUT.png draw the quote window into a PNG file and exit (no display needed)\n"
     "  --scale R          draw at R dots per pixel (1 to 4, e.g. 1.5 or 2), as on a\n"
     "                     high-resolution screen; the snapshot is R times as large\n"
+    "  --import FILE...   add the quotations of fortune files, plain text files (one quotation\n"
+    "                     a line) or quote files to PELM.DAT, print the counts and exit\n"
+    "  --offensive        with --import: read collections marked offensive (rot13) too\n"
+    "  --export-fortune OUT  write PELM.DAT as a fortune file OUT in UTF-8 with its index\n"
+    "                     OUT.dat, as strfile makes it, and exit\n"
     "  --seed N           start the random choice from N (0 to 4294967295) instead of the clock\n"
     "  --help             print this help and exit\n"
     "  --version          print the version and exit\n"
@@ -190,6 +197,28 @@ int Win16ProgramOptions(int argc, char** argv)
         }
         if (strcmp(arg, "--print") == 0) {
             windowless = true;
+            continue;
+        }
+        if (strcmp(arg, "--offensive") == 0)
+            continue;
+        if (strcmp(arg, "--import") == 0) {
+            int file = i + 1;
+            while (file < argc && argv[file][0] == '-')
+                file++;
+            if (file >= argc) {
+                fprintf(stderr, "pelm: --import needs the files to read\n");
+                return 2;
+            }
+            windowless = true;
+            continue;
+        }
+        if (strcmp(arg, "--export-fortune") == 0) {
+            if (i + 1 >= argc || !IsPlainPath(argv[i + 1])) {
+                fprintf(stderr, "pelm: --export-fortune needs the name of the fortune file to write\n");
+                return 2;
+            }
+            windowless = true;
+            i++;
             continue;
         }
         if (strcmp(arg, "--seed") == 0) {
