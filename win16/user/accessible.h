@@ -80,7 +80,7 @@ HWND AccLabelOf(HWND hwnd);
 HWND AccLabelled(HWND label);               // the control a static text names, 0: none
 DWORD AccStateOf(HWND hwnd);
 char AccMnemonicOf(HWND hwnd);              // its own or its label's, upper case; 0: none
-std::string AccValueOf(HWND hwnd);          // edit and combo box text, scroll position
+std::string AccValueOf(HWND hwnd);          // edit and combo box text, a drawn value
 // Its default action as a click would do it: press, toggle, select. FALSE: it has none.
 BOOL AccDoDefaultAction(HWND hwnd);
 // The arrows of a scroll bar: -1 the up (left) arrow, +1 the down (right) arrow.
