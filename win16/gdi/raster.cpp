@@ -505,10 +505,51 @@ public:
         DevPoint p = Dev(dc, x, y);
         if (std::abs(p.x) > painterLimit || std::abs(p.y) > painterLimit)
             return TRUE;
+        if (scaled && !mono && ratio != std::floor(ratio)) {
+            DrawImageEvenly(p, picture);
+            return TRUE;
+        }
         QPainter painter;
         if (Begin(painter, R2_COPYPEN, nullptr))
             painter.drawImage(QPointF(double(p.x), double(p.y)), picture);
         return TRUE;
+    }
+
+    // At a fractional ratio a picture's pixels cannot all have whole blocks of one size: copied
+    // dot by dot, one column of an icon would be a dot wide and the next two. So the picture
+    // is grown by whole dots to the next whole ratio and brought down to its blocks by area:
+    // every pixel weighs the same, with its transparency kept.
+    void DrawImageEvenly(DevPoint p, const QImage& picture)
+    {
+        if (picture.isNull())
+            return;
+        const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const long long L = Dot(p.x), T = Dot(p.y);
+        const long long W = Dot(p.x + source.width()) - L, H = Dot(p.y + source.height()) - T;
+        if (W <= 0 || H <= 0)
+            return;
+        const QImage fitted = source
+                                  .scaled(source.width() * lineDots, source.height() * lineDots, Qt::IgnoreAspectRatio,
+                                          Qt::FastTransformation)
+                                  .scaled(int(W), int(H), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRect bounds = Bounds();
+        const long long x0 = std::max(L, Dot(bounds.left())), x1 = std::min(L + W, Dot(bounds.right() + 1));
+        const long long y0 = std::max(T, Dot(bounds.top())), y1 = std::min(T + H, Dot(bounds.bottom() + 1));
+        const Rows rows = AllRows();
+        for (long long y = y0; y < y1; ++y) {
+            const QRgb* src = reinterpret_cast<const QRgb*>(fitted.constScanLine(int(y - T)));
+            QRgb* row = rows[y];
+            for (long long x = x0; x < x1; ++x) {
+                const QRgb s = src[x - L];
+                const int a = qAlpha(s);
+                if (a == 0)
+                    continue;
+                const QRgb d = row[x];
+                auto over = [a](int sc, int dc) { return sc + (dc * (255 - a) + 127) / 255; };
+                row[x] = qRgb(over(qRed(s), qRed(d)), over(qGreen(s), qGreen(d)), over(qBlue(s), qBlue(d)));
+            }
+        }
     }
 
 private:
