@@ -3,6 +3,7 @@
 // wherever they lie and meet their neighbours, bitmaps grow by whole dots, and text is drawn
 // at the dots' resolution.
 #include "gdi_fixture.h"
+#include "metafile_support.h"
 
 #include <cmath>
 #include <memory>
@@ -288,4 +289,38 @@ TEST_F(GdiTest, TextIsDrawnAtTheDotsResolution)
     ASSERT_GT(at1, 0);
     EXPECT_GE(at2, 2 * at1 - 1);
     EXPECT_LE(at2, 2 * at1 + 1);
+}
+
+// A metafile leaves the program at its own size: a bitmap of a high-resolution window copied
+// into one gives the same records, byte for byte, as the same bitmap at 1.
+TEST_F(GdiTest, AMetafileOfAHighResolutionBitmapIsTheSameAtEveryRatio)
+{
+    QByteArray atOne;
+    for (double ratio : kRatios) {
+        SCOPED_TRACE(ratio);
+        SCALED s(ratio);
+        HBITMAP bitmap = CreateCompatibleBitmap(s.hdc, 7, 5);
+        HDC mem = CreateCompatibleDC(s.hdc);
+        HGDIOBJ old = SelectObject(mem, bitmap);
+        RECT all{0, 0, 7, 5};
+        FillRect(mem, &all, Solid(kRed));
+        for (INT16 y = 0; y < 5; ++y)
+            for (INT16 x = 0; x < 7; ++x)
+                if ((x + 2 * y) % 3 == 0)
+                    SetPixel(mem, x, y, RGB(0, 0, 255));
+        RECT line{0, 4, 7, 5};
+        FillRect(mem, &line, Solid(RGB(0, 128, 0)));
+        HDC mdc = CreateMetaFile(nullptr);
+        ASSERT_TRUE(BitBlt(mdc, 2, 3, 7, 5, mem, 0, 0, SRCCOPY));
+        ASSERT_TRUE(StretchBlt(mdc, 10, 3, 14, 10, mem, 1, 1, 5, 3, SRCCOPY));
+        const QByteArray bits = TakeBits(CloseMetaFile(mdc));
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(bitmap);
+        if (ratio == 1)
+            atOne = bits;
+        else
+            EXPECT_EQ(bits, atOne);
+    }
+    EXPECT_GT(atOne.size(), 2 * 7 * 5 * 3) << "both pictures are in it";
 }
