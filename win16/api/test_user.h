@@ -3,8 +3,9 @@
 
 void Win16TestSetScreenSize(INT16 width, INT16 height);      // also the work area
 void Win16TestSetWorkArea(const RECT& area);                 // the screen minus panels and docks
-// Several monitors on one desktop (the first is the primary); workAreas may be null (no panels).
-void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count);
+// Several monitors on one desktop (the first is the primary); workAreas may be null (no panels),
+// and ratios (each monitor's dots per pixel) null for 1 everywhere.
+void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count, const double* ratios = nullptr);
 // Dots per pixel of the windows' backing images from now on (a high-resolution screen; 0: 1).
 void Win16TestSetSurfaceRatio(double ratio);
 

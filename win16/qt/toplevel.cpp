@@ -291,11 +291,7 @@ void Win16Window::paintEvent(QPaintEvent*)
     if (w && w->surface) {
         // Moved to a screen of another resolution: what there is now is shown scaled while
         // the whole window is drawn again at the new one.
-        if (w->surface->devicePixelRatio() != QtSurfaceRatio(w) && w->dcs.empty()) {
-            PaintEnsureSurface(w);
-            PaintInvalidate(w, QRegion(0, 0, 0x7fff, 0x7fff), true, true);
-            w->ncDirty = true;
-        }
+        PaintFollowRatio(w);
         p.drawImage(QRectF(0, 0, width(), height()), *w->surface);
     } else {
         p.fillRect(rect(), QColor(192, 192, 192));
@@ -442,7 +438,7 @@ qreal QtSurfaceRatio(const WND* top)
     if (fixedRatio > 0)
         return fixedRatio;
     if (!QtRealMode())
-        return 1;
+        return ScreenRatioOfRect(top->rcWindow);
     Win16Window* widget = WidgetOf(const_cast<WND*>(top));
     if (widget && widget->windowHandle())
         return widget->windowHandle()->devicePixelRatio();

@@ -47,6 +47,7 @@ const KINDRULE kKinds[] = {
 
 std::set<HWND> alerts;
 std::unordered_map<HWND, std::string> wordsShown;   // the last WM_GETACCTEXT of a painted window
+std::unordered_map<HWND, std::string> valuesShown;  // the last WM_GETACCVALUE of a painted window
 
 std::string TextOf(HWND hwnd)
 {
@@ -73,6 +74,17 @@ bool OwnWords(HWND hwnd, std::string* words)
         return false;
     words->assign(buffer.data(), std::min<size_t>(static_cast<size_t>(n), buffer.size() - 1));
     return true;
+}
+
+// The value a control of the program's own draws, when it answers WM_GETACCVALUE.
+std::string DrawnValue(HWND hwnd)
+{
+    WND* w = WndFromHandle(hwnd);
+    if (!w || !w->cls || w->cls->system || !WndIsChild(w))
+        return std::string();
+    char buffer[256] = "";
+    const LRESULT n = SendMessage(hwnd, WM_GETACCVALUE, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+    return n > 0 ? std::string(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1)) : std::string();
 }
 
 bool HasOwnWords(ACCKIND kind)
@@ -333,7 +345,7 @@ std::string AccValueOf(HWND hwnd)
         return buffer.data();
     }
     default:
-        return std::string();
+        return DrawnValue(hwnd);
     }
 }
 
@@ -617,6 +629,13 @@ void AccWindowPainted(HWND hwnd)
 {
     if (!QtAccActive())
         return;
+    if (const std::string value = DrawnValue(hwnd); !value.empty()) {
+        auto [it, first] = valuesShown.try_emplace(hwnd, value);
+        if (!first && it->second != value) {
+            it->second = value;
+            QtAccNotify(EVENT_OBJECT_VALUECHANGE, hwnd, -1);
+        }
+    }
     std::string words;
     if (!OwnWords(hwnd, &words))
         return;
@@ -633,6 +652,7 @@ void AccWindowDestroyed(HWND hwnd)
 {
     alerts.erase(hwnd);
     wordsShown.erase(hwnd);
+    valuesShown.erase(hwnd);
     QtAccForget(hwnd);
 }
 

@@ -81,7 +81,7 @@ HWND AccLabelOf(HWND hwnd);
 HWND AccLabelled(HWND label);               // the control a static text names, 0: none
 DWORD AccStateOf(HWND hwnd);
 char AccMnemonicOf(HWND hwnd);              // its own or its label's, upper case; 0: none
-std::string AccValueOf(HWND hwnd);          // edit and combo box text
+std::string AccValueOf(HWND hwnd);          // edit and combo box text, a drawn value
 INT16 AccCaretOf(HWND hwnd);                // an edit's caret, at either end of the selection
 // Its default action as a click would do it: press, toggle, select. FALSE: it has none.
 BOOL AccDoDefaultAction(HWND hwnd);

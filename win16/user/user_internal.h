@@ -254,3 +254,7 @@ bool QtApplyingGeometry();                    // true while the layer itself mov
 // (1 in tests unless they fix another).
 qreal QtSurfaceRatio(const WND* top);
 void Win16SetSurfaceRatio(double ratio);      // fixes it for every window (--scale; 0: the screen's)
+qreal ScreenRatioOfRect(const RECT& r);        // dots per pixel of the monitor that holds r
+// A top-level window now on a monitor of another ratio: its image is made again at that ratio
+// and the whole window drawn anew. False when it has the ratio already.
+bool PaintFollowRatio(WND* top);
