@@ -4,6 +4,7 @@
 #include "win16/win16test.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -210,6 +211,39 @@ std::string Win16FindProgramFile(const char* name)
         struct stat st {};
         if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             return candidate;
+    }
+    return std::string();
+}
+
+// The folder GetModuleFileName names: the user's own folder of an installed program.
+std::string ModuleFolder()
+{
+    const std::string path = ProgramFile();
+    if (!KernelInstalledDataDirectory().empty())
+        return UserDataDirectory(NameOf(path));
+    return DirectoryOf(path);
+}
+
+// A help request in the module's folder under a name that is no help file's (the program cut
+// the name short because that folder, the user's data folder here, is longer than its path
+// buffer allows): the program's own help file, named after the module, where the program
+// keeps its files. "" for any other request.
+std::string Win16FindModuleHelpFile(const char* requested)
+{
+    if (!requested || !*requested)
+        return std::string();
+    const std::string wanted = Win16HostFileName(requested);
+    if (IsHelpFile(NameOf(wanted)) || DirectoryOf(wanted) != ModuleFolder())
+        return std::string();
+    const std::string names[] = {module && module->moduleName ? module->moduleName : "", NameOf(ProgramFile())};
+    for (std::string name : names) {
+        if (name.empty())
+            continue;
+        for (char& c : name)
+            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        const std::string found = Win16FindProgramFile((name + ".HLP").c_str());
+        if (!found.empty())
+            return found;
     }
     return std::string();
 }
