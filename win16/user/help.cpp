@@ -430,6 +430,7 @@ LRESULT CALLBACK HelpFrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 
 void RegisterHelpClasses()
 {
+    DialogEnsureSystemClasses();   // the bar's buttons and the topic's scroll bar, before any dialog
     HelpRegisterTopicClass();
     WNDCLASS existing;
     if (GetClassInfo(0, HELPFRAME_CLASS, &existing))
@@ -608,6 +609,9 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, LPARAM data)
         break;
     }
     ShowWindow(v->frame, IsIconic(v->frame) ? SW_RESTORE : SW_SHOW);
+    // The frame and then its bar and topic, in that order, whatever was drawn before it showed.
+    InvalidateRect(v->frame, nullptr, TRUE);
+    UpdateWindow(v->frame);
     BringWindowToTop(v->frame);
     SetActiveWindow(v->frame);
     return TRUE;

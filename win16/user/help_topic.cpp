@@ -9,6 +9,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -311,10 +312,21 @@ void Layout(HWND hwnd, TOPICVIEW& v)
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// An empty anchor between two blocks marks the block that follows; the layout would hang it on
+// the end of the block before, so it goes inside the one it marks.
+QString AnchorsIntoTheirBlocks(const QString& html)
+{
+    static const QRegularExpression between(
+        QStringLiteral("(<a\\s[^>]*\\bname\\s*=[^>]*>)\\s*</a>\\s*(<(?:h[1-6]|p|dl|dt|ul|ol|li|div|table)\\b[^>]*>)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = html;
+    return out.replace(between, QStringLiteral("\\2\\1</a>"));
+}
+
 void Load(HWND hwnd, TOPICVIEW& v, const QString& html)
 {
     v.doc.setDefaultStyleSheet(QString::fromLatin1(kTopicStyle));
-    v.doc.setHtml(html);
+    v.doc.setHtml(AnchorsIntoTheirBlocks(html));
     v.doc.setDocumentMargin(0);
     CollectLinks(v);
     v.top = 0;
@@ -456,6 +468,7 @@ LRESULT CALLBACK TopicWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_SIZE: Layout(hwnd, *v); return 0;
+    case WM_ERASEBKGND: return 1;   // the painting fills the text and leaves the scroll bar be
     case WM_PAINT: Paint(hwnd, *v); return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, FALSE); return 0;
@@ -470,8 +483,11 @@ LRESULT CALLBACK TopicWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             GoBack(hwnd, *v);
             return 0;
         }
+        // Alt and a letter: the frame's buttons, by the key itself (its character may not come).
+        if ((wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9'))
+            return SendMessage(GetParent(hwnd), WM_SYSCHAR, wParam, lParam);
         break;
-    case WM_SYSCHAR: return SendMessage(GetParent(hwnd), msg, wParam, lParam);
+    case WM_SYSCHAR: return 0;   // pressed at the key above
     case WM_CHAR: return 0;   // the keys above type nothing
     case WM_VSCROLL: VScroll(hwnd, *v, static_cast<WORD>(wParam), static_cast<INT16>(LOWORD(lParam))); return 0;
     case WM_LBUTTONDOWN: {

@@ -34,6 +34,9 @@ const std::string kTopics =
     "<a name=\"options\" title=\"Other Options; minutes; interval\"></a><h2>Options</h2>"
     "<p>Minutes between quotations.</p>" + Filler("options") +
     "<a name=\"delete\" title=\"deleting; squish\"></a><h2>Deleting</h2><p>Squish it.</p>" + Filler("deleting") +
+    // an anchor between two paragraphs marks the one after it
+    "<a name=\"what\" title=\"what squish does\"></a><p><b>What squish does.</b> Gone for good.</p>" +
+    Filler("squish") +
     "<a name=\"plain\"></a><p>An anchor without keywords.</p>" + Filler("the end") +
     "</body></html>";
 
@@ -115,6 +118,7 @@ TEST_F(HelpViewerTest, KeywordsLeadToTheirTopicsOrOpenSearch)
         {HELP_PARTIALKEY, "", true, "contents", "Contents"},     // the empty key: the whole index
         {HELP_PARTIALKEY, "other options", false, "", "Options"},
         {HELP_KEY, "SQUISH", false, "", "Deleting"},
+        {HELP_KEY, "what squish does", false, "", "What squish does. Gone for good."},
         {HELP_PARTIALKEY, "min", true, "minutes", "Contents"},
         {HELP_KEY, "zebra", true, "", "Contents"},
         {HELP_PARTIALKEY, "plain", true, "", "Contents"},      // anchors without a title add no keyword
@@ -128,7 +132,7 @@ TEST_F(HelpViewerTest, KeywordsLeadToTheirTopicsOrOpenSearch)
             char typed[64];
             GetDlgItemText(dlg, ID_WORD, typed, sizeof typed);
             EXPECT_STREQ(typed, r.key);
-            EXPECT_EQ(SendDlgItemMessage(dlg, ID_KEYWORDS, LB_GETCOUNT, 0, 0), 6);
+            EXPECT_EQ(SendDlgItemMessage(dlg, ID_KEYWORDS, LB_GETCOUNT, 0, 0), 7);
             EXPECT_EQ(ListText(dlg, ID_KEYWORDS, 0), "contents");
             EXPECT_EQ(ListText(dlg, ID_KEYWORDS, 4), "Other Options");
             EXPECT_EQ(ListText(dlg, ID_KEYWORDS, SendDlgItemMessage(dlg, ID_KEYWORDS, LB_GETCURSEL, 0, 0)), r.selected);
