@@ -131,4 +131,25 @@ sleep 0.3
 xdotool key Escape
 wait_gone 'Pelm Help'
 kill -0 "$pid" 2>/dev/null || fail "Pelm ended"
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+
+# Installed, with a home folder of 96 characters: the program's name lies in the user's data
+# folder, too long for the help file's name beside it, and F1 still opens help.
+prefix="$work/usr"
+mkdir -p "$prefix/bin" "$prefix/share/pelm"
+cp "$pelm" "$prefix/bin/pelm"
+cp "$(dirname "$pelm")/PELM.HLP" "$prefix/share/pelm/"
+home="$work/"
+home="$home$(printf 'h%.0s' $(seq $((96 - ${#home}))))"
+mkdir -p "$home"
+HOME="$home" XDG_DATA_HOME="" "$prefix/bin/pelm" >"$work/out.log" 2>&1 &
+pid=$!
+main=$(wait_main_window "$pid")
+[ -n "$main" ] || fail "the installed Pelm did not start"
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+sleep 0.5
+xdotool key F1
+[ -n "$(wait_window 'Pelm Help' 50)" ] || { shot longpath; fail "F1 found no help under a long home folder"; }
+[ -n "$(find_window 'Help')" ] && fail "a message box says help was not found"
 echo "ok"

@@ -224,16 +224,17 @@ std::string ModuleFolder()
     return DirectoryOf(path);
 }
 
-// A help request in the module's folder under a name that is no help file's (the program cut
-// the name short because that folder, the user's data folder here, is longer than its path
-// buffer allows): the program's own help file, named after the module, where the program
-// keeps its files. "" for any other request.
+// A help request that is the module's file name cut short and ended with '?' (the program
+// builds its help path from that name in a buffer too small for the user's data folder here):
+// the program's own help file, named after the module, where the program keeps its files.
+// "" for any other request.
 std::string Win16FindModuleHelpFile(const char* requested)
 {
-    if (!requested || !*requested)
+    const std::string wanted = requested ? requested : "";
+    if (wanted.size() < 2 || wanted.back() != '?')
         return std::string();
-    const std::string wanted = Win16HostFileName(requested);
-    if (IsHelpFile(NameOf(wanted)) || DirectoryOf(wanted) != ModuleFolder())
+    const std::string own = Win16ProgramFileName((ModuleFolder() + "/" + NameOf(ProgramFile())).c_str());
+    if (own.compare(0, wanted.size() - 1, wanted, 0, wanted.size() - 1) != 0)
         return std::string();
     const std::string names[] = {module && module->moduleName ? module->moduleName : "", NameOf(ProgramFile())};
     for (std::string name : names) {

@@ -525,8 +525,8 @@ void QuitFor(HWND hwnd)
 }
 
 // The file as named, else a file of that name where the program keeps its files (as the
-// help program also looked in its own folders), else for a name the program had to cut short
-// in its own folder, its own help file; "" when there is none.
+// help program also looked in its own folders), else for the module's name cut short by the
+// program, its own help file; "" when there is none.
 QString ResolveHelpFile(LPCSTR helpFile)
 {
     const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(Win16HostFileName(helpFile))));

@@ -394,9 +394,11 @@ TEST_F(HelpViewerTest, TheProgramsHelpIsFoundWhenItsFolderIsTooLongForTheName)
     struct Row { std::string file; BOOL found; };
     const Row rows[] = {
         {folder + "?", TRUE},
+        {std::string(module).substr(0, 40) + "?", TRUE},   // a longer folder: the name cut anywhere
         {folder + "PELM.HLP", TRUE},
         {folder + "OTHER.HLP", FALSE},          // a help file's name is never taken for another's
-        {dir_ + "/elsewhere/?", FALSE},         // nor a cut name outside the program's folder
+        {folder + "OTHER?", FALSE},             // nor a name that is not the program's cut short
+        {dir_ + "/elsewhere/?", FALSE},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
