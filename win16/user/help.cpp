@@ -236,13 +236,18 @@ BOOL CALLBACK SearchDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
-void OpenSearch(VIEWER& v, const QString& key)
+void OpenSearch(VIEWER& viewer, const QString& key)
 {
-    SEARCH s{&v, key, QString(), QString(), false};
-    const INT16 result = DialogRunTemplate(0, &kSearchDialog, "HelpSearch", v.frame, SearchDlgProc,
+    // The viewer may go while the dialog runs (its program ends): its copy serves the dialog.
+    VIEWER copy = viewer;
+    const HWND frame = viewer.frame;
+    SEARCH s{&copy, key, QString(), QString(), false};
+    const INT16 result = DialogRunTemplate(0, &kSearchDialog, "HelpSearch", frame, SearchDlgProc,
                                            reinterpret_cast<LPARAM>(&s));
-    if (!IsWindow(v.topic))
+    VIEWER* still = ViewerOfFrame(frame);
+    if (!still || !IsWindow(still->topic))
         return;
+    VIEWER& v = *still;
     if (result == 1) {
         ShowTopic(v, s.topic);
     } else if (result == 2 && !SendMessage(v.topic, HTM_FIND, 0, reinterpret_cast<LPARAM>(&s.words))) {
@@ -291,16 +296,19 @@ BOOL CALLBACK HistoryDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
-void OpenHistory(VIEWER& v)
+void OpenHistory(VIEWER& viewer)
 {
     TOPICLIST topics;
-    SendMessage(v.topic, HTM_HISTORY, 0, reinterpret_cast<LPARAM>(&topics));
-    const INT16 chosen = DialogRunTemplate(0, &kHistoryDialog, "HelpHistory", v.frame, HistoryDlgProc,
+    SendMessage(viewer.topic, HTM_HISTORY, 0, reinterpret_cast<LPARAM>(&topics));
+    const HWND frame = viewer.frame;
+    const INT16 chosen = DialogRunTemplate(0, &kHistoryDialog, "HelpHistory", frame, HistoryDlgProc,
                                            reinterpret_cast<LPARAM>(&topics));
-    if (chosen > 0 && static_cast<size_t>(chosen) <= topics.size() && IsWindow(v.topic))
-        ShowTopic(v, topics[static_cast<size_t>(chosen - 1)].first);
-    if (IsWindow(v.topic))
-        SetFocus(v.topic);
+    VIEWER* v = ViewerOfFrame(frame);   // it may have gone meanwhile
+    if (!v || !IsWindow(v->topic))
+        return;
+    if (chosen > 0 && static_cast<size_t>(chosen) <= topics.size())
+        ShowTopic(*v, topics[static_cast<size_t>(chosen - 1)].first);
+    SetFocus(v->topic);
 }
 
 // ---- The frame ----

@@ -288,6 +288,14 @@ TEST_F(HelpViewerTest, ClosesByKeysAndWhenItsLastUserQuits)
     EXPECT_TRUE(WinHelp(other, path.c_str(), HELP_QUIT, 0));
     EXPECT_EQ(Frame(), 0);
     DestroyWindow(other);
+
+    // The program ends while Search is open: the viewer goes, and nothing is left behind.
+    Open();
+    Win16TestAnswerDialog("HelpSearch", [&](HWND) { WinHelp(hwnd, path.c_str(), HELP_QUIT, 0); });
+    Win16TestKey('S', FALSE, FALSE, TRUE);
+    Win16TestPump();
+    EXPECT_EQ(Frame(), 0);
+    EXPECT_EQ(FindWindow(nullptr, "Search"), 0);
 }
 
 // Help opens beside the window the user works in on that window's monitor, or at the monitor's
