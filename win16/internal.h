@@ -40,6 +40,9 @@ bool Win16WriteFileAtomic(const char* path, const char* data, size_t size);
 // A program file (a help file, say) by its name: beside the program, in the module's folder,
 // or in the installed data folder; "" when none is found (kernel/module.cpp).
 std::string Win16FindProgramFile(const char* name);
+// The program's own help file (MODULE.HLP, found as above) for a request that is the module's
+// file name cut short and ended with '?', as a program does whose path buffer is too short. "" else.
+std::string Win16FindModuleHelpFile(const char* requested);
 
 // The end of the desktop session: WM_QUERYENDSESSION to every main window, then
 // WM_ENDSESSION, and when all agreed the message loop ends (qt/options.cpp).

@@ -239,14 +239,21 @@ has '^ *push button \| No \|' "no No button"
 xdotool key n
 wait_gone 'Really Delete Quote?'
 
-# The help viewer: its index named, and Esc closes it (without a window manager there is no
-# other key for that).
+# The help viewer: its topic is read as text; its Search dialog names the keyword field and the
+# list; Esc closes both (without a window manager there is no other key for that).
 xdotool key F1
 [ -n "$(wait_window 'Pelm Help')" ] || fail "the help viewer did not open"
 sleep 0.5
 dump
-has '^ *(text|entry) \| Keyword \|' "the help viewer's keyword field has no name"
-has '^ *list \| Keywords \|' "the help viewer's keyword list has no name"
+has 'Pelm shows one quotation at a time' "the help viewer's topic cannot be read"
+xdotool key alt+s
+[ -n "$(wait_window 'Search')" ] || fail "Alt+S did not open the help viewer's Search"
+sleep 0.5
+dump
+has '^ *(text|entry) \| Type a word' "the help viewer's keyword field has no name"
+has '^ *list \| Keywords: \|' "the help viewer's keyword list has no name"
+xdotool key Escape
+wait_gone 'Search'
 xdotool key Escape
 wait_gone 'Pelm Help'
 

@@ -6,9 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QListWidget>
-#include <QTextBrowser>
+#include <algorithm>
+#include <strings.h>
 
 #include <fstream>
 #include <map>
@@ -151,34 +150,47 @@ TEST(HelpFile, ListsEveryOptionOfTheManPageUnderItsName)
 }
 
 // The options dialog's Help button asks for its dialog's caption as a key; Search for Help
-// on... asks with an empty key, which opens the whole index.
+// on... asks with an empty key, which opens Search with the whole index.
 TEST(HelpFile, TheProgramsKeysOpenTheirTopics)
 {
     Win16TestReset();
+    Win16TestOpenHelp(TRUE);
     const std::string path = std::string(PELM_SOURCE_DIR) + "/data/help/PELM.HLP";
-    Win16SetTestMode(false);
-    auto viewer = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->findChild<QTextBrowser*>())
-                return w;
-        return static_cast<QWidget*>(nullptr);
-    };
     ASSERT_TRUE(WinHelp(0, path.c_str(), HELP_PARTIALKEY, reinterpret_cast<LPARAM>("Other Pelm Options")));
-    ASSERT_NE(viewer(), nullptr);
-    QTextBrowser* browser = viewer()->findChild<QTextBrowser*>();
-    EXPECT_EQ(browser->source().fragment(), QStringLiteral("options"));
-    EXPECT_EQ(viewer()->windowTitle(), QStringLiteral("Pelm Help"));
+    const HWND frame = FindWindow("W16HELP", nullptr);
+    ASSERT_NE(frame, 0);
+    char title[64];
+    GetWindowText(frame, title, sizeof title);
+    EXPECT_STREQ(title, "Pelm Help");
+    HWND topic = GetWindow(frame, GW_CHILD);
+    while (topic && GetWindow(topic, GW_CHILD) == 0)
+        topic = GetWindow(topic, GW_HWNDNEXT);   // the topic window holds the scroll bar
+    ASSERT_NE(topic, 0);
+    char shown[8192] = "";
+    SendMessage(topic, WM_GETACCTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown));
+    EXPECT_EQ(std::string(shown).rfind("Other Pelm Options", 0), 0u) << shown;
 
+    std::vector<std::string> keywords;
+    Win16TestAnswerDialog("HelpSearch", [&](HWND dlg) {
+        const LRESULT n = SendDlgItemMessage(dlg, 0x102, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            char word[256] = "";
+            SendDlgItemMessage(dlg, 0x102, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(word));
+            keywords.push_back(word);
+        }
+        Win16TestPressEscape(dlg);
+    });
     ASSERT_TRUE(WinHelp(0, path.c_str(), HELP_PARTIALKEY, reinterpret_cast<LPARAM>("")));
-    QListWidget* index = viewer()->findChild<QListWidget*>();
-    ASSERT_NE(index, nullptr);
-    EXPECT_TRUE(index->isVisibleTo(viewer()));
-    EXPECT_GT(index->count(), 60);
+    Win16TestPump();
+    EXPECT_GT(keywords.size(), 60u);
     for (const char* word : {"squish", "QuoteFilePath", "byline", "comment lines", "Windows-1252", "embedding",
                              "seed", "print", "snapshot", "import", "exit status", "language codes"})
-        EXPECT_FALSE(index->findItems(QString::fromLatin1(word), Qt::MatchFixedString).isEmpty()) << word;
+        EXPECT_NE(std::find_if(keywords.begin(), keywords.end(),
+                               [&](const std::string& k) { return strcasecmp(k.c_str(), word) == 0; }),
+                  keywords.end())
+            << word;
     WinHelp(0, path.c_str(), HELP_QUIT, 0);
-    Win16SetTestMode(true);
+    Win16TestReset();
 }
 
 } // namespace

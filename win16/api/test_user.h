@@ -33,6 +33,8 @@ const std::vector<POPUPRECORD>& Win16TestPopupMenus();
 // Calls of the help program, in order (the data word as passed).
 struct HELPRECORD { HWND hwnd; std::string file; UINT command; LPARAM data; std::string key; };
 const std::vector<HELPRECORD>& Win16TestHelpCalls();
+// The help program also opens its window in test mode (recorded as well); off after a reset.
+void Win16TestOpenHelp(BOOL open);
 
 // Input as the window system would deliver it (to the focus window, or the given window).
 void Win16TestKey(WORD vkey, BOOL shift = FALSE, BOOL ctrl = FALSE, BOOL alt = FALSE);

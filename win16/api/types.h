@@ -711,6 +711,9 @@ typedef OPENFILENAME* LPOPENFILENAME;
 #define SB_HORZ 0
 #define SB_VERT 1
 #define SB_CTL 2
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
 
 // PeekMessage
 #define PM_NOREMOVE 0x0000

@@ -4,6 +4,7 @@
 #include "win16/win16test.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -242,6 +243,40 @@ void PointLinkAtProgram(const std::string& link, const std::string& program)
 }
 
 } // namespace
+
+// The folder GetModuleFileName names: the user's own folder of an installed program.
+std::string ModuleFolder()
+{
+    const std::string path = ProgramFile();
+    if (!KernelInstalledDataDirectory().empty())
+        return UserDataDirectory(NameOf(path));
+    return DirectoryOf(path);
+}
+
+// A help request that is the module's file name cut short and ended with '?' (the program
+// builds its help path from that name in a buffer too small for the user's data folder here):
+// the program's own help file, named after the module, where the program keeps its files.
+// "" for any other request.
+std::string Win16FindModuleHelpFile(const char* requested)
+{
+    const std::string wanted = requested ? requested : "";
+    if (wanted.size() < 2 || wanted.back() != '?')
+        return std::string();
+    const std::string own = Win16ProgramFileName((ModuleFolder() + "/" + NameOf(ProgramFile())).c_str());
+    if (own.compare(0, wanted.size() - 1, wanted, 0, wanted.size() - 1) != 0)
+        return std::string();
+    const std::string names[] = {module && module->moduleName ? module->moduleName : "", NameOf(ProgramFile())};
+    for (std::string name : names) {
+        if (name.empty())
+            continue;
+        for (char& c : name)
+            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        const std::string found = Win16FindProgramFile((name + ".HLP").c_str());
+        if (!found.empty())
+            return found;
+    }
+    return std::string();
+}
 
 // The name in the user's folder is a link to the installed program, so whoever starts the
 // module by its file name (the registration database, say) still starts the program.
