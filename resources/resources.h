@@ -102,6 +102,11 @@
 #define IDS_CANNOTUSE 430         // the quote file exists but cannot be opened: why
 #define IDS_SQUISHFAILED 431      // the squish could not write the new quote file: why
 
+// Runs for a script, loaded with the language's base
+#define IDS_NOMATCH 460           // no quotation of the quote file passed the filters
+#define IDS_CANNOTPRINT 461       // standard output could not be written: why
+#define IDS_FILTERSNODOC 462      // print filters given with a document: a bad command line
+
 // More fixed strings
 #define IDS_SAVEQUESTION 703
 #define IDS_DOCEXTENSION 704
