@@ -20,6 +20,7 @@ packages=(
   fonts-urw-base35 x11-xserver-utils
   at-spi2-core python3-pyatspi
   faketime
+  fortune-mod
 )
 
 missing=()
