@@ -15,3 +15,9 @@ struct RunCost {
 RunCost RunProgram(std::vector<std::string> args, bool cLocale = false);
 
 double Median(std::vector<double> values);
+
+// The benchmarks' own temporary folder ($TMPDIR/pelm-bench-quotes/), kept from run to run.
+std::string BenchRoot();
+// A realistic quote file of about `megabytes` MB (sentences, now and then a forced break, a
+// byline; a few comment lines), PELM.DAT in a folder of its own, made once; returns the folder.
+std::string QuoteFolder(int megabytes);

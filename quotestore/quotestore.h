@@ -20,7 +20,7 @@ void EditQuoteFile();                        // command 106
 // Selection and history
 void SeedQuoteRandom(DWORD seed);
 INT16 NextQuoteRandom();
-void PickQuote();
+BOOL PickQuote();                            // FALSE: no line of the quote file is on show
 void RequestStepBack(HWND hwndMain);         // forces the tick when an older entry exists
 void ResetQuoteHistory();
 
@@ -29,6 +29,11 @@ void ResetFindState();
 void ShowFindDialog();                       // command 302
 void FindNextQuote();                        // command 303
 BOOL FindQuote(BOOL continueSearch);
+// Each quotation of the quote file in turn, in the file's order, to visit (which returns FALSE
+// to stop): all of them, or those that Find finds for match. FALSE when the quote file cannot
+// be read; the quote text then says why.
+typedef BOOL (*QUOTELINEPROC)(LPCSTR text, LPARAM lParam);
+BOOL ForEachQuoteLine(LPCSTR match, QUOTELINEPROC visit, LPARAM lParam);
 BOOL FINDDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Adding and merging
@@ -73,3 +78,7 @@ BOOL IMPORTPROC();
 BOOL ExportFortuneFile(LPCSTR path, LONG* exported, IMPORTRESULT* result);
 
 void ResetQuoteStoreState();
+
+// The quote text of the quote window, or the quote store's own when there is no quote window
+// (a run without one): what a pick or a search put there.
+char* CurrentQuoteText();

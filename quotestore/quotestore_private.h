@@ -54,8 +54,6 @@ INT16 GetQuoteFileReason(LPSTR buffer, INT16 size);
 void ShowOpenFailureAsQuote(UINT idNotFound);
 void ShowOpenFailureBox(UINT idNotFound);
 
-// The quote text of the quote window, or a scratch field when there is no quote window.
-char* CurrentQuoteText();
 
 // The hourglass and the mouse capture for the main window while a file is worked on.
 HCURSOR BeginFileWork();

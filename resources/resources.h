@@ -120,6 +120,11 @@
 #define IDS_RUNUSAGE 452              // a command-line switch without its file
 #define IDS_EXPORTNONE 453            // reason: the quote file holds no quotation
 
+// Runs for a script, loaded with the language's base
+#define IDS_NOMATCH 460           // no quotation of the quote file passed the filters
+#define IDS_CANNOTPRINT 461       // standard output could not be written: why
+#define IDS_FILTERSNODOC 462      // print filters given with a document: a bad command line
+
 // More fixed strings
 #define IDS_SAVEQUESTION 703
 #define IDS_DOCEXTENSION 704

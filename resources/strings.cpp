@@ -68,6 +68,11 @@ const STRINGRESOURCE pelmStrings[] = {
     {379, "No more system timers!"},
     {430, "Quote file %s cannot be used: %s!"},
     {431, "Quote file %s could not be squished: %s - quote not deleted!"},
+
+    // Runs for a script
+    {460, "No quotation in %s matches."},
+    {461, "Pelm could not print the quotation: %s."},
+    {462, "--short, --long, --length, --match and --all choose from the quote file, not from the document %s (try pelm --help)."},
     {381, "Could not lock memory for quote text"},
     {382, "Not enough memory to copy quote"},
     {383, "Not enough memory for quote text"},

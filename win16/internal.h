@@ -84,6 +84,11 @@ HBITMAP Win16BitmapFromImage(const QImage& image);
 // to standard error and take their default button.
 bool Win16IsUnattended();
 void Win16SetUnattended(bool on);
+// A run for a script (kernel/module.cpp): the program makes none of its own files in the
+// user's folders (no link to the program, no copy of the installed data; a data file the user
+// has no copy of yet is read from the installed data).
+bool Win16IsScriptRun();
+void Win16SetScriptRun(bool on);
 
 // ---- The embedding library's bus (olesvr/wire.cpp), shared by its server and client sides ----
 // One interface on the user's session bus. A server is the object /Server under a bus name of

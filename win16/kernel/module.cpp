@@ -30,6 +30,7 @@ std::string modulePath;
 bool moduleRegistered = false;
 WORD fixedVersion = 0;
 std::vector<pid_t> children;
+bool scriptRun = false;
 
 // Resource names: both integers (MAKEINTRESOURCE) and equal, or both strings and equal
 // without regard to case. An integer never matches a string.
@@ -171,18 +172,28 @@ std::string KernelInstalledDataDirectory()
     return IsDirectory(data) ? data : std::string();
 }
 
-// A data file opened in the user's folder for the first time is copied there from the
-// installed data, so the user changes a copy of their own. Help files stay installed.
-bool KernelSeedProgramFile(const char* path)
+// The installed data file that a data file of the user's folder starts as ("" for any other
+// name): help files stay installed and are never copied.
+std::string KernelInstalledSourceOf(const char* path)
 {
     const std::string data = KernelInstalledDataDirectory();
     if (data.empty() || !path)
-        return false;
+        return std::string();
     const std::string wanted = path;
     const std::string own = UserDataDirectory(NameOf(ProgramFile()));
     if (DirectoryOf(wanted) != own || IsHelpFile(NameOf(wanted)))
+        return std::string();
+    return data + "/" + NameOf(wanted);
+}
+
+// A data file opened in the user's folder for the first time is copied there from the
+// installed data, so the user changes a copy of their own. A run for a script copies nothing.
+bool KernelSeedProgramFile(const char* path)
+{
+    const std::string source = KernelInstalledSourceOf(path);
+    if (source.empty() || scriptRun)
         return false;
-    const std::string source = data + "/" + NameOf(wanted);
+    const std::string wanted = path;
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
@@ -192,10 +203,13 @@ bool KernelSeedProgramFile(const char* path)
     while ((n = read(in, block, sizeof block)) > 0)
         bytes.append(block, static_cast<size_t>(n));
     close(in);
-    if (n < 0 || !MakeDirectories(own))
+    if (n < 0 || !MakeDirectories(DirectoryOf(wanted)))
         return false;
     return Win16WriteFileAtomic(wanted.c_str(), bytes.data(), bytes.size());
 }
+
+bool Win16IsScriptRun() { return scriptRun; }
+void Win16SetScriptRun(bool on) { scriptRun = on; }
 
 std::string Win16FindProgramFile(const char* name)
 {
@@ -279,13 +293,15 @@ std::string Win16FindModuleHelpFile(const char* requested)
 }
 
 // The name in the user's folder is a link to the installed program, so whoever starts the
-// module by its file name (the registration database, say) still starts the program.
+// module by its file name (the registration database, say) still starts the program. A run
+// for a script names the link without making it.
 INT16 GetModuleFileName(HINSTANCE hInst, LPSTR buffer, INT16 cchMax)
 {
     std::string path = ProgramFile();
     if (!KernelInstalledDataDirectory().empty()) {
         const std::string link = UserDataDirectory(NameOf(path)) + "/" + NameOf(path);
-        PointLinkAtProgram(link, path);
+        if (!scriptRun)
+            PointLinkAtProgram(link, path);
         path = link;
     }
     const std::string name = Win16ProgramFileName(path.c_str());

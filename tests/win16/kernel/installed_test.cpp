@@ -112,6 +112,38 @@ TEST_F(InstalledTest, ADataFileIsCopiedWhenFirstOpenedAndTheCopyIsTheUsers)
     EXPECT_EQ(OpenFile((Dir() + "DATA.DAT").c_str(), &ofs, OF_READ), HFILE_ERROR);
 }
 
+// A run for a script names the same files but makes nothing in the user's folder: no link, no
+// copy; a data file the user has no copy of is read where it was installed, and never written.
+TEST_F(InstalledTest, AScriptRunReadsTheInstalledDataAndMakesNothing)
+{
+    Win16SetScriptRun(true);
+    EXPECT_EQ(ModuleFileName(), Own() + "prog");
+    OFSTRUCT ofs;
+    const std::string own = Own() + "DATA.DAT";
+    HFILE h = OpenFile(own.c_str(), &ofs, OF_READ);
+    ASSERT_NE(h, HFILE_ERROR);
+    char text[16] = "";
+    EXPECT_EQ(_lread(h, text, sizeof text), 9u);
+    _lclose(h);
+    EXPECT_STREQ(text, "bundled\r\n");
+    EXPECT_EQ(OpenFile(own.c_str(), &ofs, OF_READWRITE), HFILE_ERROR);
+    EXPECT_EQ(OpenFile((Own() + "PROG.HLP").c_str(), &ofs, OF_READ), HFILE_ERROR);
+    EXPECT_FALSE(Exists(Dir() + "home"));
+
+    // The user's own copy, once there, is the one a script reads.
+    Win16SetScriptRun(false);
+    fs::create_directories(Own());
+    WriteFile(Own() + "DATA.DAT", "mine\r\n");
+    Win16SetScriptRun(true);
+    h = OpenFile(own.c_str(), &ofs, OF_READ);
+    ASSERT_NE(h, HFILE_ERROR);
+    char mine[16] = "";
+    EXPECT_EQ(_lread(h, mine, sizeof mine), 6u);
+    _lclose(h);
+    EXPECT_STREQ(mine, "mine\r\n");
+    Win16SetScriptRun(false);
+}
+
 TEST_F(InstalledTest, AProgramOutsideAnInstallTreeIsItself)
 {
     struct Row { const char* program; bool installed; };
