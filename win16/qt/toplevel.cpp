@@ -13,11 +13,15 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 bool applying = false;   // the layer itself is moving a Qt window
 double fixedRatio = 0;   // dots per pixel fixed by the command line or a test (0: the screen's)
 constexpr int kDeactivateDelay = 150;   // ms a loss of the keyboard must last to count
+constexpr int kInStepDelay = 60;        // ms the window system has to answer a request
+constexpr int kInStepAttempts = 60;     // requests at most before the window system's answer
 
 struct KEYMAP {
     int qt;
@@ -398,16 +402,71 @@ void Win16Window::FollowDrag(QPoint global)
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win16Window::moveEvent(QMoveEvent*)
+// A move and a resize of one configure arrive as two events, the resize first; the widget's
+// own geometry then still has the old place. The window's geometry is whole from the start,
+// so both events pass on the same, complete rectangle.
+void Win16Window::HostGeometryEvent(QEvent* e)
 {
+    const QRect g = windowHandle() ? windowHandle()->geometry() : geometry();
+    if (e->spontaneous() && !QtApplyingGeometry()) {
+        reported_ = g;
+        attempts_ = 0;
+    }
     if (hwnd_ && isVisible() && !isMinimized())
-        WndHostGeometryChanged(hwnd_, geometry());
+        WndHostGeometryChanged(hwnd_, g);
+    if (e->spontaneous() && hwnd_ && inStep_)
+        inStep_->start(kInStepDelay);
 }
 
-void Win16Window::resizeEvent(QResizeEvent*)
+void Win16Window::moveEvent(QMoveEvent* e)
 {
-    if (hwnd_ && isVisible() && !isMinimized())
-        WndHostGeometryChanged(hwnd_, geometry());
+    HostGeometryEvent(e);
+}
+
+void Win16Window::resizeEvent(QResizeEvent* e)
+{
+    HostGeometryEvent(e);
+}
+
+void Win16Window::RequestGeometry(const QRect& g)
+{
+    if (reported_.isNull() && windowHandle())
+        reported_ = windowHandle()->geometry();
+    if (geometry() == g && reported_ != g && reported_.isValid()) {
+        // Qt takes a dropped request for granted and would not send it again: first what
+        // the window system has, then what we want.
+        setGeometry(reported_);
+    }
+    if (geometry() != g)
+        setGeometry(g);
+    if (!inStep_) {
+        inStep_ = new QTimer(this);
+        inStep_->setSingleShot(true);
+        connect(inStep_, &QTimer::timeout, this, [this] { CheckInStep(); });
+    }
+    if (!inStep_->isActive())
+        inStep_->start(kInStepDelay);
+}
+
+// The window system has had time to answer: if what it reported last is not the layer's
+// rectangle, the request was dropped (a window manager sizing the window with the mouse
+// drops them until the button is released), so ask again, less often as it goes on.
+void Win16Window::CheckInStep()
+{
+    WND* w = hwnd_ ? WndFromHandle(hwnd_) : nullptr;
+    if (!w || !isVisible() || (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) || QGuiApplication::platformName() != "xcb")
+        return;
+    const QRect g(w->rcWindow.left, w->rcWindow.top, w->rcWindow.right - w->rcWindow.left,
+                  w->rcWindow.bottom - w->rcWindow.top);
+    if (reported_ == g || attempts_ >= kInStepAttempts) {
+        attempts_ = 0;
+        return;
+    }
+    ++attempts_;
+    applying = true;
+    RequestGeometry(g);
+    applying = false;
+    inStep_->start(std::min(kInStepDelay << std::min(attempts_, 4), 1000));
 }
 
 void Win16Window::changeEvent(QEvent* e)
@@ -524,8 +583,7 @@ void WndApplyToWidget(WND* w)
             widget->DropOwnIcon();
             if (fromIcon || widget->isMinimized() || (widget->isMaximized() && !(w->style & WS_MAXIMIZE)))
                 widget->showNormal();
-            if (widget->geometry() != g)
-                widget->setGeometry(g);
+            widget->RequestGeometry(g);
             if (!widget->isVisible())
                 widget->show();
         }

@@ -5,6 +5,7 @@
 #include "win16/user/user_internal.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class Win16Window : public QWidget {
@@ -22,6 +23,9 @@ public:
     QWidget* OwnIcon() const { return icon_; }
     // One of its events is being handled (perhaps with a nested loop inside).
     bool Busy() const { return busy_ > 0; }
+    // Asks the window system for the window's rectangle, and keeps asking until the window
+    // system reports it: a window manager that is sizing the window itself drops requests.
+    void RequestGeometry(const QRect& g);
 
 protected:
     bool event(QEvent* e) override;
@@ -40,6 +44,8 @@ private:
     void Key(QKeyEvent* e, bool down);
     void Mouse(QMouseEvent* e, int kind);
     void FollowDrag(QPoint global);
+    void HostGeometryEvent(QEvent* e);
+    void CheckInStep();
     HWND hwnd_;
     int busy_ = 0;
     QPointer<QWidget> icon_;
@@ -51,6 +57,9 @@ private:
         QPoint start;             // global mouse position
         QRect startRect;
     } drag_;
+    QRect reported_;            // the geometry the window system last reported
+    QTimer* inStep_ = nullptr;  // the next comparison of that with the layer's rectangle
+    int attempts_ = 0;          // requests since the window system last reported anything
 };
 
 // The virtual key of a Qt key (0 when there is none); letters and digits are their
