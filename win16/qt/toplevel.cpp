@@ -308,22 +308,16 @@ void Win16Window::paintEvent(QPaintEvent*)
 
 void Win16Window::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton) {
+    if (e->button() == Qt::LeftButton)
         leftDown_ = true;
-        pressedAt_ = e->globalPosition().toPoint();
-    }
     Mouse(e, 0);
 }
 
 void Win16Window::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
         leftDown_ = false;
-    if (drag_.on && e->button() == Qt::LeftButton) {
-        FollowDrag(e->globalPosition().toPoint());
-        drag_.on = false;
-        releaseMouse();
-        return;
+        releasedAt_ = e->globalPosition().toPoint();
     }
     Mouse(e, 1);
 }
@@ -337,10 +331,6 @@ void Win16Window::mouseDoubleClickEvent(QMouseEvent* e)
 
 void Win16Window::mouseMoveEvent(QMouseEvent* e)
 {
-    if (drag_.on) {
-        FollowDrag(e->globalPosition().toPoint());
-        return;
-    }
     Mouse(e, 2);
 }
 
@@ -362,44 +352,6 @@ void Win16Window::DropOwnIcon()
 {
     if (icon_)
         delete icon_.data();
-}
-
-bool Win16Window::StartOwnDrag(Qt::Edges edges)
-{
-    // Only while the button that began it is still down: it ends with that button's release.
-    if (!hwnd_ || !leftDown_ || drag_.on)
-        return false;
-    drag_.on = true;
-    drag_.edges = edges;
-    drag_.start = pressedAt_;
-    drag_.startRect = geometry();
-    grabMouse();
-    return true;
-}
-
-void Win16Window::FollowDrag(QPoint global)
-{
-    if (!hwnd_ || !IsWindow(hwnd_))
-        return;
-    const QPoint d = global - drag_.start;
-    QRect r = drag_.startRect;
-    // The smallest window still shows its caption buttons and frame.
-    const int minW = 3 * GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXFRAME);
-    const int minH = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
-    if (!drag_.edges) {
-        r.translate(d);
-    } else {
-        if (drag_.edges & Qt::LeftEdge)
-            r.setLeft(std::min(r.left() + d.x(), r.right() + 1 - minW));
-        if (drag_.edges & Qt::RightEdge)
-            r.setRight(std::max(r.right() + d.x(), r.left() + minW - 1));
-        if (drag_.edges & Qt::TopEdge)
-            r.setTop(std::min(r.top() + d.y(), r.bottom() + 1 - minH));
-        if (drag_.edges & Qt::BottomEdge)
-            r.setBottom(std::max(r.bottom() + d.y(), r.top() + minH - 1));
-    }
-    SetWindowPos(hwnd_, 0, (INT16)r.x(), (INT16)r.y(), (INT16)r.width(), (INT16)r.height(),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // A move and a resize of one configure arrive as two events, the resize first; the widget's
@@ -624,17 +576,39 @@ void QtSetCursorShape(WND* top, int shape)
         widget->setCursor(QCursor(static_cast<Qt::CursorShape>(shape)));
 }
 
-void QtStartSystemMove(WND* w)
+bool QtStartSystemMove(WND* w)
 {
     Win16Window* widget = WidgetOf(WndFromHandle(Win16GetTopLevel(w->hwnd)));
-    if (widget && QtRealMode() && widget->windowHandle() && !widget->windowHandle()->startSystemMove())
-        widget->StartOwnDrag(Qt::Edges());   // no window manager
+    return widget && QtRealMode() && widget->windowHandle() && widget->windowHandle()->startSystemMove();
 }
 
-void QtStartSystemResize(WND* w, INT16 hit)
+bool QtStartSystemResize(WND* w, INT16 hit)
 {
     Win16Window* widget = WidgetOf(WndFromHandle(Win16GetTopLevel(w->hwnd)));
-    if (widget && QtRealMode() && widget->windowHandle() &&
-        !widget->windowHandle()->startSystemResize(EdgesFor(hit)))
-        widget->StartOwnDrag(EdgesFor(hit));   // no window manager
+    return widget && QtRealMode() && widget->windowHandle() &&
+           widget->windowHandle()->startSystemResize(EdgesFor(hit));
+}
+
+bool QtLeftButtonReleased(WND* top, POINT* at)
+{
+    Win16Window* widget = WidgetOf(top);
+    QPoint p;
+    if (!widget || !QtRealMode() || !widget->LeftReleased(&p))
+        return false;
+    *at = POINT{(INT16)p.x(), (INT16)p.y()};
+    return true;
+}
+
+void QtTrackInput(WND* top, bool on)
+{
+    Win16Window* widget = WidgetOf(top);
+    if (!widget || !QtRealMode())
+        return;
+    if (on) {
+        widget->grabMouse();
+        widget->grabKeyboard();
+    } else {
+        widget->releaseMouse();
+        widget->releaseKeyboard();
+    }
 }
