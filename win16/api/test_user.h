@@ -40,6 +40,9 @@ void Win16TestOpenHelp(BOOL open);
 void Win16TestKey(WORD vkey, BOOL shift = FALSE, BOOL ctrl = FALSE, BOOL alt = FALSE);
 void Win16TestChar(char c);
 void Win16TestClick(HWND hwnd, INT16 x, INT16 y, BOOL right = FALSE);   // client coordinates
+// The left button at a point of a top-level window (window coordinates, frame included):
+// action 0 presses it there, 1 releases it, 2 moves the mouse there.
+void Win16TestMouse(HWND top, INT16 x, INT16 y, UINT action);
 // Runs the message loop until the queue is empty (timers not due are not waited for).
 void Win16TestPump();
 // Makes every running timer due now, then pumps.

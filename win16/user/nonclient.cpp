@@ -479,8 +479,8 @@ void NcButtonDown(WND* w, INT16 hit, POINT screen, bool doubleClick)
     case HTCAPTION:
         if (doubleClick && (w->style & WS_MAXIMIZEBOX))
             WndSend(w, WM_SYSCOMMAND, (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, 0);
-        else if (!doubleClick)
-            QtStartSystemMove(w);
+        else if (!doubleClick && !QtStartSystemMove(w))
+            SizeMoveLoop(w, false, HTCAPTION, &screen);   // no window manager: the layer moves it
         break;
     case HTSYSMENU:
         if (doubleClick)
@@ -501,8 +501,8 @@ void NcButtonDown(WND* w, INT16 hit, POINT screen, bool doubleClick)
     }
     case HTLEFT: case HTRIGHT: case HTTOP: case HTBOTTOM:
     case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
-        if (!doubleClick)
-            QtStartSystemResize(w, hit);
+        if (!doubleClick && !QtStartSystemResize(w, hit))
+            SizeMoveLoop(w, true, hit, &screen);
         break;
     }
 }

@@ -169,6 +169,10 @@ bool NcSystemCommandAllowed(const WND* w, UINT cmd);
 struct NCCAPTION { RECT bar, sysBox, minBox, maxBox; };
 NCCAPTION NcCaptionParts(const WND* w);
 LRESULT NcCalcSizeDefault(WND* w, RECT* r);
+
+// Moving and sizing by the layer (sizemove.cpp): with the button held since pressedAt (hit:
+// the edges, HTCAPTION for a move), or (null) from the keyboard and the mouse without a button.
+void SizeMoveLoop(WND* w, bool size, INT16 hit, const POINT* pressedAt);
 bool NcHasFrame(const WND* w);
 
 // Position (window_pos.cpp)
@@ -244,8 +248,13 @@ void ScreenResetForTests();
 void QtCreateWidget(WND* w);
 void QtDestroyWidget(WND* w);
 bool QtRealMode();                            // not in test mode: widgets are shown
-void QtStartSystemMove(WND* w);
-void QtStartSystemResize(WND* w, INT16 hit);
+// The window manager moves or sizes the window with the held button; false where there is none.
+bool QtStartSystemMove(WND* w);
+bool QtStartSystemResize(WND* w, INT16 hit);
+// The left button pressed on the top-level window has gone up already, there (screen).
+bool QtLeftButtonReleased(WND* top, POINT* at);
+// The top-level window takes all mouse and keyboard input (true) or gives it back.
+void QtTrackInput(WND* top, bool on);
 void QtSetCursorShape(WND* top, int shape);
 void QtSetTitle(WND* w);
 void QtFlush(WND* top);                       // the Qt window shows the backing image again
