@@ -781,12 +781,12 @@ TEST_F(Choosers, ColorDialogSpectrumAndLuminosityFollowMouseAndKeys)
         std::vector<UINT> hls;
     } const keys[] = {
         {spectrum, VK_UP, {d.Field(IDC_CC_HUE), 1, 120}},
-        {spectrum, VK_RIGHT, {d.Field(IDC_CC_HUE) + 1, 1, 120}},
-        {spectrum, VK_HOME, {d.Field(IDC_CC_HUE) + 1, 240, 120}},
-        {bar, VK_DOWN, {d.Field(IDC_CC_HUE) + 1, 240, 119}},
-        {bar, VK_PRIOR, {d.Field(IDC_CC_HUE) + 1, 240, 143}},
-        {bar, VK_HOME, {d.Field(IDC_CC_HUE) + 1, 240, 240}},
-        {bar, VK_UP, {d.Field(IDC_CC_HUE) + 1, 240, 240}},   // no further than the end
+        {spectrum, VK_RIGHT, {static_cast<UINT>(d.Field(IDC_CC_HUE) + 1), 1, 120}},
+        {spectrum, VK_HOME, {static_cast<UINT>(d.Field(IDC_CC_HUE) + 1), 240, 120}},
+        {bar, VK_DOWN, {static_cast<UINT>(d.Field(IDC_CC_HUE) + 1), 240, 119}},
+        {bar, VK_PRIOR, {static_cast<UINT>(d.Field(IDC_CC_HUE) + 1), 240, 143}},
+        {bar, VK_HOME, {static_cast<UINT>(d.Field(IDC_CC_HUE) + 1), 240, 240}},
+        {bar, VK_UP, {static_cast<UINT>(d.Field(IDC_CC_HUE) + 1), 240, 240}},   // no further than the end
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(k.key);
