@@ -160,7 +160,12 @@ def main():
             if not (q[0] > rx and q[1] > ry and q[0] + q[2] < rx + rw and q[1] + q[3] < ry + rh):
                 print("FAIL: %s: the quote window %s is not inside the window %s" % (where, q, real))
                 return 1
-            now = text_gap(q)
+            # The screen is read, so give a loaded machine time to paint the refit.
+            now, end = text_gap(q), time.time() + 2.0
+            while (now is None or abs(now - gap) > GAP_SLACK) and time.time() < end:
+                time.sleep(0.1)
+                q = extents(quote)
+                now = text_gap(q)
             if now is None or abs(now - gap) > GAP_SLACK:
                 print("FAIL: %s: window %s: the byline is %s rows above the bottom, not %d"
                       % (where, real, now, gap))
