@@ -211,7 +211,8 @@ for d in 'File Open:alt+f o' 'File Save As:alt+f a' 'File Import:alt+f i'; do
   open_dialog "${d%%:*}" ${d#*:}
   has '^ *text \| File Name: \|[^|]*focused[^|]*\| \*\.PEL \|' "${d%%:*}: the name field"
   has '^ *list \| File Name: \|' "${d%%:*}: the file list has no name"
-  has '^ *list \| Directories: /[^|]* \|.*SetFocus=Alt\+D' "${d%%:*}: the folder list is not named by the folder"
+  # Long folders are shown shortened from the left, as the label draws them.
+  has '^ *list \| Directories: (/|\.\.\./)[^|]* \|.*SetFocus=Alt\+D' "${d%%:*}: the folder list is not named by the folder"
   has '^ *combo box \| List Files of Type: \|' "${d%%:*}: the type box"
   has '^ *list item \| [^|]*\(\*\.[A-Z]*\) \|[^|]*selected' "${d%%:*}: no type is selected"
   close_dialog "${d%%:*}"
