@@ -13,7 +13,10 @@ build: deps
 	$(call configure,build,dev)
 	@cmake --build --preset dev
 
-run: build
+# The program alone (with its help files and quote file), not the tests.
+run: deps
+	@[ -f build/build.ninja ] || cmake --preset dev
+	@cmake --build --preset dev --target pelm
 	@scripts/run.sh
 
 test: build

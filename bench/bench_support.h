@@ -22,3 +22,9 @@ void SetSpread(benchmark::State& state, const std::string& name, const std::vect
 // A folder of this run's own under $TMPDIR (or /tmp), made with mkdtemp and removed at the
 // program's end; "" when it cannot be made.
 std::string PrivateTempFolder(const char* prefix);
+
+// The benchmarks' own temporary folder, private to this run (see PrivateTempFolder).
+std::string BenchRoot();
+// A realistic quote file of about `megabytes` MB (sentences, now and then a forced break, a
+// byline; a few comment lines), PELM.DAT in a folder of its own, made once; returns the folder.
+std::string QuoteFolder(int megabytes);

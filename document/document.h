@@ -21,6 +21,8 @@ BOOL CanClose(AppState* app);
 BOOL CanEndSession(AppState* app);
 BOOL OpenCommandLineDocument(AppState* app);
 BOOL ReadDocumentFile(LPCSTR path, QuoteWindowData* image);
+// Tells the user that the document at path could not be read (after ReadDocumentFile failed), and why.
+void ReportDocumentOpenFailure(LPCSTR path);
 BOOL WriteDocumentFile(LPCSTR path, const QuoteWindowData* image);
 BOOL ChooseDocumentFile(HWND owner, HINSTANCE hInstance, LPCSTR extension, LPCSTR filterName, LPSTR name,
                         LPCSTR title, WORD open);

@@ -145,7 +145,7 @@ static void GetDocumentImage(QuoteWindowData* image)
 
 // ---- Failures told to the user
 
-static void ReportOpenFailure(LPCSTR path)
+void ReportDocumentOpenFailure(LPCSTR path)
 {
     char reason[256] = "";
     if (readTooShort)
@@ -417,7 +417,7 @@ BOOL OpenDocument(AppState* app, WORD import)
         return 0;
     QuoteWindowData image;
     if (!ReadDocumentFile(name, &image)) {
-        ReportOpenFailure(name);
+        ReportDocumentOpenFailure(name);
         return 0;
     }
 
@@ -487,7 +487,7 @@ BOOL OpenCommandLineDocument(AppState* app)
     }
     if (app->fEmbedding)
         return 0;
-    ReportOpenFailure(app->szDocPath);
+    ReportDocumentOpenFailure(app->szDocPath);
     app->szDocPath[0] = 0;
     SetWindowTitle(app->hwndMain, nullptr);
     app->fNamed = 0;

@@ -346,6 +346,60 @@ void ShiftSearchAfterRemoval(LONG offset, LONG lineBytes)
     }
 }
 
+namespace {
+
+// Every line of the quote file that can be shown, in the file's order, into the quote text:
+// comment lines, empty lines and lines too long for the quote text are passed over.
+void WalkQuoteLines(HFILE file, QUOTELINEPROC visit, LPARAM lParam)
+{
+    const LONG fileEnd = _llseek(file, 0, 2);
+    char window[QUOTE_WINDOW];
+    char* text = CurrentQuoteText();
+    LONG offset = 0;
+    BOOL going = TRUE;
+    while (going && offset >= 0 && offset < fileEnd) {
+        const UINT n = ReadWindow(file, offset, fileEnd, window);
+        if (n == 0)
+            break;
+        const INT16 end = FindLineEnd(window, n);
+        if (end < 0 && n == QUOTE_WINDOW) {
+            offset = SkipPastLineEnd(file, window, offset + LONG(n));
+            continue;
+        }
+        const INT16 length = end < 0 ? INT16(n) : end;
+        if (length > 0 && !(length >= 2 && window[0] == '/' && window[1] == '/')) {
+            memcpy(text, window, length);
+            memset(text + length, 0, QUOTE_TEXT_SIZE - length);
+            going = visit(text, lParam);
+        }
+        offset = end < 0 ? fileEnd : NextLineStart(file, offset + end);
+    }
+}
+
+} // namespace
+
+BOOL ForEachQuoteLine(LPCSTR match, QUOTELINEPROC visit, LPARAM lParam)
+{
+    const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
+    if (file == HFILE_ERROR) {
+        ShowOpenFailureAsQuote(IDS_NOTFOUND);
+        return FALSE;
+    }
+    if (!match || !*match) {
+        WalkQuoteLines(file, visit, lParam);
+        _lclose(file);
+        return TRUE;
+    }
+    _lclose(file);
+    // The Find rule, in quotations and bylines alike.
+    lstrcpyn(searchText, match, sizeof searchText);
+    searchInQuotes = searchInBylines = 1;
+    for (BOOL found = FindQuote(FALSE); found; found = FindQuote(TRUE))
+        if (!visit(CurrentQuoteText(), lParam))
+            break;
+    return TRUE;
+}
+
 void ResetFindState()
 {
     searchText[0] = 0;

@@ -264,14 +264,14 @@ LONG NextLineStart(HFILE file, LONG breakAt)
     return breakAt + (read && pair[0] == CR && pair[1] == LF ? 2 : 1);
 }
 
-void PickQuote()
+BOOL PickQuote()
 {
     const HCURSOR previous = BeginFileWork();
     const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
     if (file == HFILE_ERROR) {
         ShowOpenFailureAsQuote(IDS_NOTFOUND);   // a pending step back stays pending
         EndFileWork(previous);
-        return;
+        return FALSE;
     }
     TEXTRANGE range;
     GetTextRange(file, &range);
@@ -313,6 +313,7 @@ void PickQuote()
         shownLineOffset = chosen;
     }
     EndFileWork(previous);
+    return !noQuote && chosen != -1;
 }
 
 void RequestStepBack(HWND hwndMain)

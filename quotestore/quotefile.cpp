@@ -307,14 +307,14 @@ INT16 GetQuoteFileReason(LPSTR buffer, INT16 size)
 }
 
 // A file that is not there is "not found", as it always was; any other failure says why.
-static BOOL IsMissingFile()
+BOOL IsQuoteFileMissing()
 {
     return quoteFileError == ENOENT || quoteFileError == ENOTDIR;
 }
 
 void ShowOpenFailureAsQuote(UINT idNotFound)
 {
-    if (IsMissingFile()) {
+    if (IsQuoteFileMissing()) {
         ShowMessageAsQuote(idNotFound, quoteStorePath);
         return;
     }
@@ -329,7 +329,7 @@ void ShowOpenFailureBox(UINT idNotFound)
 {
     char reason[128];
     GetQuoteFileReason(reason, sizeof reason);
-    if (IsMissingFile())
+    if (IsQuoteFileMissing())
         QuoteStoreBox(MB_ICONHAND, idNotFound, quoteStorePath, 0, 0);
     else
         QuoteStoreBox(MB_ICONHAND, IDS_CANNOTUSE, quoteStorePath, reason, 0);
@@ -638,4 +638,5 @@ void ResetQuoteStoreState()
     ResetFindState();
     ResetAddState();
     ResetDeleteState();
+    ResetImportState();
 }

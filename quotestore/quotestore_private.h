@@ -4,6 +4,10 @@
 #include "quotestore/quotestore.h"
 #include "resources/resources.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 // Every read of the quote file is one window of this size, the size of the quote text.
 #define QUOTE_WINDOW 1024
 // The longest line text that fits the quote text with its terminating zero.
@@ -16,6 +20,7 @@
 #define IDL_FIND "IDL_FIND"
 #define IDL_ADD "IDL_ADD"
 #define IDL_SQUISH "IDL_SQUISH"
+#define IDL_IMPORT "IDL_IMPORT"
 #define IDC_FINDTEXT 501
 #define IDC_FINDQUOTES 330
 #define IDC_FINDAUTHORS 502
@@ -49,8 +54,6 @@ INT16 GetQuoteFileReason(LPSTR buffer, INT16 size);
 void ShowOpenFailureAsQuote(UINT idNotFound);
 void ShowOpenFailureBox(UINT idNotFound);
 
-// The quote text of the quote window, or a scratch field when there is no quote window.
-char* CurrentQuoteText();
 
 // The hourglass and the mouse capture for the main window while a file is worked on.
 HCURSOR BeginFileWork();
@@ -138,7 +141,49 @@ void ShiftHistoryAfterRemoval(LONG offset, LONG lineBytes);
 // The same for the position of Find Next, so that it goes on where it stood.
 void ShiftSearchAfterRemoval(LONG offset, LONG lineBytes);
 
+// Collections of other programs (quotestore/fortune.cpp). Texts are in the file's characters,
+// UTF-8 when utf8 is set, else Windows-1252; every rule looks only at ASCII characters.
+// FortuneEntryToLine: one fortune entry (its lines) as the text of a quote file line: the last
+// "-- Author" line and its indented continuation become the byline, hard-wrapped prose is
+// joined, the breaks of verse, dialogue, lists and indentation become '^', blanks are reduced.
+std::string FortuneEntryToLine(const std::string& entry, BOOL utf8);
+// One line of a plain text file or a quote file: blanks reduced, nothing else changed.
+std::string PlainLineToLine(const std::string& line);
+// Does a line of only the delimiter (or "%%") occur in text?
+BOOL IsFortuneText(const std::string& text, char delimiter);
+// The entries of a fortune file, or the lines of any other (comment lines left out).
+void SplitCollection(const std::string& text, char delimiter, BOOL fortune, std::vector<std::string>* entries);
+void Rot13(std::string* text);
+// A quote file line as a fortune entry in UTF-8 (with its last line end, without a delimiter):
+// '^' a line break, the byline on a "-- " line of its own.
+std::string QuoteLineToFortune(const char* line, INT16 length);
+
+// Calls take with the text and the offset of every line of file from offset from to end
+// (CR LF, LF and CR end a line; a last line without one counts). FALSE when a read fails.
+BOOL ForEachQuoteLine(HFILE file, LONG from, LONG end, const std::function<void(const std::string&, LONG)>& take);
+
+// The index of a fortune file that strfile makes (FILE.dat), all numbers big-endian.
+#define STRFILE_VERSION 2
+#define STRFILE_HEADER_SIZE 24
+#define STR_RANDOM 0x1
+#define STR_ORDERED 0x2
+#define STR_ROTATED 0x4
+struct STRFILEHEADER {
+    DWORD version;
+    DWORD count;
+    DWORD longest;
+    DWORD shortest;
+    DWORD flags;
+    char delimiter;
+};
+// offsets: where every entry starts, and the end of the last one's delimiter line.
+std::string MakeStrfileIndex(const std::vector<DWORD>& offsets, char delimiter);
+BOOL ReadStrfileHeader(const BYTE* bytes, UINT n, STRFILEHEADER* header);
+
 // The quote window measured and fitted to a new quotation.
 void FitToNewQuote();
 void ResetAddState();
 void ResetDeleteState();
+void ResetImportState();
+// Was the quote file missing at the last failed open?
+BOOL IsQuoteFileMissing();

@@ -121,6 +121,11 @@ static HGLOBAL TextMemoryFailure()
 
 HGLOBAL RenderQuoteText(HWND hwnd, const QuoteWindowData* data)
 {
+    return RenderTextOf(data->quoteText);
+}
+
+HGLOBAL RenderTextOf(LPCSTR quoteText)
+{
     HGLOBAL work = GlobalAlloc(GMEM_MOVEABLE, TEXT_WORK_SIZE);
     char* expanded = work ? (char*)GlobalLock(work) : nullptr;
     if (!expanded) {
@@ -128,7 +133,7 @@ HGLOBAL RenderQuoteText(HWND hwnd, const QuoteWindowData* data)
             GlobalFree(work);
         return TextMemoryFailure();
     }
-    ExpandQuoteText(data->quoteText, expanded);
+    ExpandQuoteText(quoteText, expanded);
 
     HGLOBAL result = 0;
     size_t length = strlen(expanded);

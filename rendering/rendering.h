@@ -43,4 +43,8 @@ void DrawScribeLine(HDC hdc, const RECT* rect, INT16 offset);
 void ClientToHimetric(HWND hwnd, RECT* rect);
 void HimetricToDevice(HWND hwnd, RECT* rect);
 
+// The plain text of a quote text as other programs get it: the byline on a line of its own
+// after a tab, each "^" a line break, CR LF line ends. 0 for an empty quote text.
+HGLOBAL RenderTextOf(LPCSTR quoteText);
+
 void ResetRenderingState();

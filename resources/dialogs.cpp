@@ -127,6 +127,12 @@ const DLGITEMRESOURCE squishItems[] = {
     {85, 60, 50, 14, IDCANCEL, DEFPUSH, "BUTTON", "Cancel"},
 };
 
+const DLGITEMRESOURCE importItems[] = {
+    {8, 10, 204, 8, -1, CTEXT, "STATIC", "Adding quotations to the"},
+    {8, 20, 204, 8, -1, CTEXT, "STATIC", "PELM.DAT Quote file..."},
+    {85, 38, 50, 14, IDCANCEL, DEFPUSH, "BUTTON", "Cancel"},
+};
+
 template <size_t N>
 constexpr INT16 Count(const DLGITEMRESOURCE (&)[N])
 {
@@ -145,5 +151,7 @@ extern const DLGRESOURCE pelmDialogs[] = {
     // Modeless and hidden until the squish shows it.
     {"IDL_SQUISH", MODALDIALOG, 50, 50, 220, 82, "Delete Quote and Squish Data File", 8, "Helv", squishItems,
      Count(squishItems)},
+    // Modeless, for large imports.
+    {"IDL_IMPORT", MODALDIALOG, 50, 50, 220, 60, "Import Quotations", 8, "Helv", importItems, Count(importItems)},
 };
 extern const INT16 pelmDialogCount = static_cast<INT16>(sizeof(pelmDialogs) / sizeof(pelmDialogs[0]));

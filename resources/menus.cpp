@@ -13,6 +13,7 @@ static const MENUITEMRESOURCE mainMenuItems[] = {
     {MF_STRING, IDM_EDITQUOTEFILE, "&Edit Quote File"},
     {MF_SEPARATOR, 0, ""},
     {MF_STRING, IDM_IMPORT, "&Import..."},
+    {MF_STRING, IDM_IMPORTQUOTES, "Import Quo&tations..."},
     {MF_SEPARATOR, 0, ""},
     {MF_STRING | MF_END, IDM_EXIT, "E&xit\tEsc"},
 

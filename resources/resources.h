@@ -12,6 +12,7 @@
 #define IDM_DELETEQUOTE 105
 #define IDM_EDITQUOTEFILE 106
 #define IDM_IMPORT 107
+#define IDM_IMPORTQUOTES 109
 #define IDM_EXIT 108
 #define IDM_NOACTION 200
 #define IDM_CUT 201
@@ -101,6 +102,28 @@
 // Messages of the quote store, loaded with the language's base
 #define IDS_CANNOTUSE 430         // the quote file exists but cannot be opened: why
 #define IDS_SQUISHFAILED 431      // the squish could not write the new quote file: why
+
+// Quotations in from other programs' collections and out as a fortune file (loaded with the
+// language's base)
+#define IDS_IMPORTCAPTION 440         // caption of the import's boxes and progress
+#define IDS_IMPORTDONE 441            // the counts of a finished import
+#define IDS_IMPORTOFFENSIVESKIPPED 442
+#define IDS_IMPORTOFFENSIVE 443       // the question before an offensive collection
+#define IDS_IMPORTNOTTEXT 444         // reason: the file is not text
+#define IDS_IMPORTWRITEDOC 445        // reason: the quote file is a Write document
+#define IDS_IMPORTWRITE 446           // the quote file could not be written: why
+#define IDS_IMPORTRESCUE 447          // a kept complete quote file waits
+#define IDS_IMPORTCANCELLED 448
+#define IDS_IMPORTFILTER 449
+#define IDS_IMPORTTITLE 450
+#define IDS_EXPORTDONE 451            // --export-fortune: how many quotations went out
+#define IDS_RUNUSAGE 452              // a command-line switch without its file
+#define IDS_EXPORTNONE 453            // reason: the quote file holds no quotation
+
+// Runs for a script, loaded with the language's base
+#define IDS_NOMATCH 460           // no quotation of the quote file passed the filters
+#define IDS_CANNOTPRINT 461       // standard output could not be written: why
+#define IDS_FILTERSNODOC 462      // print filters given with a document: a bad command line
 
 // More fixed strings
 #define IDS_SAVEQUESTION 703

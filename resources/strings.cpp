@@ -68,6 +68,11 @@ const STRINGRESOURCE pelmStrings[] = {
     {379, "No more system timers!"},
     {430, "Quote file %s cannot be used: %s!"},
     {431, "Quote file %s could not be squished: %s - quote not deleted!"},
+
+    // Runs for a script
+    {460, "No quotation in %s matches."},
+    {461, "Pelm could not print the quotation: %s."},
+    {462, "--short, --long, --length, --match and --all choose from the quote file, not from the document %s (try pelm --help)."},
     {381, "Could not lock memory for quote text"},
     {382, "Not enough memory to copy quote"},
     {383, "Not enough memory for quote text"},
@@ -84,6 +89,20 @@ const STRINGRESOURCE pelmStrings[] = {
     {402, "it is not a Pelm quote document"},
     {403, "%s.  Your changes are kept in %s"},
     {404, "Pelm could not save its settings in %s: %s."},
+    {440, "Import Quotations"},
+    {441, "Quotations added: %ld\nDuplicates left out: %ld\nToo long, left out: %ld\nCharacters replaced: %ld"},
+    {442, "\nOffensive collections skipped: %ld"},
+    {443, "%s holds offensive quotations (it is marked so and encoded with rot13).  Do you want to add them too?"},
+    {444, "it is not a text file"},
+    {445, "it has been converted into a Write file"},
+    {446, "Quote file %s could not be written: %s - no quotations added!"},
+    {447, "The complete quote file is still kept in %s.  Copy it back to %s before adding quotations."},
+    {448, "The import was cancelled - no quotations added."},
+    {449, "All Files (*.*)"},
+    {450, "Import Quotations"},
+    {451, "Quotations exported: %ld"},
+    {452, "%s needs a file name."},
+    {453, "it holds no quotation"},
 
     // Fixed strings, loaded once at start-up (714 does not exist)
     {700, "Pelm"},

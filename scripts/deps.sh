@@ -20,6 +20,8 @@ packages=(
   fonts-urw-base35 x11-xserver-utils
   at-spi2-core python3-pyatspi
   faketime
+  lintian qt6-qpa-plugins
+  fortune-mod fortunes-min fortunes fortune-anarchism
 )
 
 missing=()

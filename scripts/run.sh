@@ -14,10 +14,9 @@ echo
 build/pelm --print "$@" || status=1
 echo
 if build/pelm --snapshot "$snapshot" "$@"; then
-  echo "The quote window as it would look is in $snapshot"
+  echo "The quote window as it would look is in $snapshot: open it in an image viewer."
 else
   status=1
 fi
-echo "To see the window itself, run it from a desktop session, or under a virtual display:"
-echo "  xvfb-run make run"
+echo "To see the window itself, run \`make run\` in a desktop session (or over ssh -X from one)."
 exit $status

@@ -239,6 +239,12 @@ static LRESULT CommandImport(HWND, WPARAM, LPARAM)
     return 0;
 }
 
+static LRESULT CommandImportQuotations(HWND, WPARAM, LPARAM)
+{
+    ImportQuotationsCommand();
+    return 0;
+}
+
 static LRESULT CommandCut(HWND, WPARAM, LPARAM)
 {
     CutQuote();
@@ -327,6 +333,7 @@ static const CommandRoute commandRoutes[] = {
     {IDM_EDITQUOTEFILE, IDM_EDITQUOTEFILE, CommandEditQuoteFile},
     {IDM_IMPORT, IDM_IMPORT, CommandImport},
     {IDM_EXIT, IDM_EXIT, CommandForward},
+    {IDM_IMPORTQUOTES, IDM_IMPORTQUOTES, CommandImportQuotations},
     {IDM_CUT, IDM_CUT, CommandCut},
     {IDM_COPY, IDM_COPY, CommandCopy},
     {IDM_PASTE, IDM_PASTE, CommandPaste},

@@ -13,6 +13,10 @@ void ResetProgramState()
     snapshotPath[0] = 0;
     seedGiven = 0;
     seedValue = 0;
+    printFilter = 0;
+    printLength = PRINT_DEFAULT_LENGTH;
+    printMatch[0] = 0;
+    runNamesDocument = 0;
 
     ResetSettingsState();
     ResetQuoteStoreState();

@@ -20,8 +20,8 @@ void BuildHelpPath(char* buffer);
 void GetTimeOfDay(INT16* hour, INT16* minute, INT16* second);
 void CleanupApplication(AppState* app);
 
-// Runs without a window (set from the command line): the first quotation is printed or drawn
-// into snapshotPath, then the program leaves without writing its settings.
+// Runs for a script (set from the command line): quotations are printed or the quote window
+// is drawn into snapshotPath, then the program leaves without writing its settings.
 #define RUN_PRINT 0x0001
 #define RUN_SNAPSHOT 0x0002
 extern WORD runMode;
@@ -29,10 +29,38 @@ extern char snapshotPath[256];
 // --seed N: the random generator starts from seedValue instead of the time of day.
 extern WORD seedGiven;
 extern DWORD seedValue;
+// What --print chooses from the quote file: quotations of at most (--short) or more than
+// (--long) printLength characters, those holding printMatch, all of them or one at random.
+#define PRINT_SHORT 0x0001
+#define PRINT_LONG 0x0002
+#define PRINT_LENGTH 0x0004
+#define PRINT_MATCH 0x0008
+#define PRINT_ALL 0x0010
+#define PRINT_DEFAULT_LENGTH 160
+extern WORD printFilter;
+extern INT16 printLength;
+extern char printMatch[256];
+// A run for a script that names a document: it fails when the document cannot be read.
+extern WORD runNamesDocument;
 void ReadRunSwitches(LPSTR* args);
 // Whether args[i] is the value of the switch before it, and not a document.
 BOOL IsSwitchValue(LPSTR* args, INT16 i);
+// The document named on the command line (the first argument that is no switch) into docPath.
+void ReadDocumentArgument(LPSTR* args, LPSTR docPath);
+// Decides the run from the command line before anything starts (the modes chosen, 0 for a
+// window start); when no mode needs a window, RunForScript carries them out at once.
+WORD DecideRunMode(HINSTANCE hInstance, LPSTR cmdLine);
+BOOL RunNeedsWindow();
+INT16 RunForScript();
+// The random start: --seed, else a fresh one for a run for a script, else clockSeed.
+DWORD ChooseQuoteSeed(DWORD clockSeed);
 INT16 RunWithoutWindow();
+// The collections in and out (--import FILE... [--offensive], --export-fortune OUT): run
+// without any window or registration, before the start-up; the exit status, or -1 when the
+// command line asks for neither.
+INT16 RunCollectionMode(HINSTANCE hInstance, LPCSTR cmdLine);
+INT16 RunImport(const LPCSTR* files, INT16 count, WORD flags);
+INT16 RunExportFortune(LPCSTR path);
 
 // The main window
 LRESULT PELMWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

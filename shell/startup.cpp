@@ -18,8 +18,12 @@
 
 INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow)
 {
+    if (const INT16 done = RunCollectionMode(hInstance, lpCmdLine); done >= 0)
+        return done;
+    if (DecideRunMode(hInstance, lpCmdLine) && !RunNeedsWindow())
+        return RunForScript();
     if (!StartApplication(hInstance, hPrevInstance, lpCmdLine, nCmdShow))
-        return 0;
+        return runMode ? 1 : 0;
     if (runMode)
         return RunWithoutWindow();
 
@@ -83,6 +87,22 @@ static bool IsSwitch(LPCSTR arg)
     return OpenFile(arg, &of, OF_EXIST) == HFILE_ERROR;
 }
 
+// The document is the first argument that is not a switch. A bare embedding switch in
+// first place is a switch too: the linked document follows it.
+void ReadDocumentArgument(LPSTR* args, LPSTR docPath)
+{
+    docPath[0] = 0;
+    for (INT16 i = 0; args[i]; i++) {
+        LPCSTR arg = args[i];
+        if (IsSwitch(arg) || IsSwitchValue(args, i))
+            continue;
+        if (i == 0 && lstrcmp(arg, FixedString(IDS_EMBEDDING)) == 0)
+            continue;
+        lstrcpyn(docPath, arg, DOC_PATH_SIZE);
+        break;
+    }
+}
+
 BOOL InitApplication(AppState* app, HINSTANCE hPrevInstance)
 {
     BOOL result = TRUE;
@@ -106,20 +126,14 @@ BOOL InitApplication(AppState* app, HINSTANCE hPrevInstance)
     LPSTR* args = argumentList ? reinterpret_cast<LPSTR*>(LocalLock(argumentList)) : noArguments;
     ReadRunSwitches(args);
 
-    // The document is the first argument that is not a switch. A bare embedding switch in
-    // first place is a switch too: the linked document follows it.
-    app->szDocPath[0] = 0;
-    for (INT16 i = 0; args[i]; i++) {
-        LPCSTR arg = args[i];
-        if (IsSwitch(arg) || IsSwitchValue(args, i))
-            continue;
-        if (i == 0 && lstrcmp(arg, FixedString(IDS_EMBEDDING)) == 0)
-            continue;
-        lstrcpyn(app->szDocPath, arg, DOC_PATH_SIZE);
-        break;
+    ReadDocumentArgument(args, app->szDocPath);
+    // A run for a script hides its window and leaves the registration to a window start.
+    if (runMode) {
+        app->nCmdShow = SW_HIDE;
+        runNamesDocument = app->szDocPath[0] != 0;
     }
 
-    if (!WriteRegistrationEntries()) {
+    if (!runMode && !WriteRegistrationEntries()) {
         if (argumentList)
             LocalFree(argumentList);
         return FALSE;
@@ -281,7 +295,7 @@ BOOL InitInstance(HINSTANCE hInstance, INT16 nCmdShow)
 
     INT16 hour, minute, second;
     GetTimeOfDay(&hour, &minute, &second);
-    SeedQuoteRandom(seedGiven ? seedValue : static_cast<DWORD>(minute * 60 + second));
+    SeedQuoteRandom(ChooseQuoteSeed(static_cast<DWORD>(minute * 60 + second)));
 
     timerId = SetTimer(appState.hwndMain, 0, QuoteTimerPeriod(), nullptr);
     if (!timerId)

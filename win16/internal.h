@@ -40,6 +40,9 @@ bool Win16WriteFileAtomic(const char* path, const char* data, size_t size);
 // A program file (a help file, say) by its name: beside the program, in the module's folder,
 // or in the installed data folder; "" when none is found (kernel/module.cpp).
 std::string Win16FindProgramFile(const char* name);
+// The program's own help file (MODULE.HLP, found as above) for a request that is the module's
+// file name cut short and ended with '?', as a program does whose path buffer is too short. "" else.
+std::string Win16FindModuleHelpFile(const char* requested);
 
 // The end of the desktop session: WM_QUERYENDSESSION to every main window, then
 // WM_ENDSESSION, and when all agreed the message loop ends (qt/options.cpp).
@@ -81,6 +84,11 @@ HBITMAP Win16BitmapFromImage(const QImage& image);
 // to standard error and take their default button.
 bool Win16IsUnattended();
 void Win16SetUnattended(bool on);
+// A run for a script (kernel/module.cpp): the program makes none of its own files in the
+// user's folders (no link to the program, no copy of the installed data; a data file the user
+// has no copy of yet is read from the installed data).
+bool Win16IsScriptRun();
+void Win16SetScriptRun(bool on);
 
 // ---- The embedding library's bus (olesvr/wire.cpp), shared by its server and client sides ----
 // One interface on the user's session bus. A server is the object /Server under a bus name of

@@ -2,10 +2,13 @@
 # End to end: Pelm as a screen reader reads it. Pelm runs under a private X server and a
 # private session bus with the accessibility bus of at-spi2-core; atspi_tree.py dumps the
 # tree over AT-SPI. Checks: the quotation and its byline are readable; the File menu lists its
-# items with their states; each control of the options dialog has the label the user sees and
-# its state; the delete question has its text and its Yes and No buttons; the help viewer
-# names its index and closes with Esc; after five more dialogs have come and gone, neither
-# the tree nor the X server holds any of them.
+# items with their states, and the items of the open menu are read without '&' and key hint,
+# the key given as the accelerator; the caption, its boxes and the system menu are objects; a
+# new quotation is told as a name change; each control of the options, find, add and file
+# dialogs and of the font chooser has the label the user sees and its state; About and Quick
+# Help can be read; the delete question has its text and its Yes and No buttons; the help
+# viewer names its index and closes with Esc; after five more dialogs have come and gone,
+# neither the tree nor the X server holds any of them.
 set -u
 pelm="$1"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,7 +36,7 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; [ -n 
 
 export PELM_WINDIR="$work/win"
 mkdir -p "$PELM_WINDIR" "$work/quotes"
-printf '%s\r\n' 'Less is more. - Ludwig Mies' >"$work/quotes/PELM.DAT"
+printf '%s\r\n' 'Less is more. - Ludwig Mies' 'Brevity is wit. - Anna Bell' >"$work/quotes/PELM.DAT"
 printf '[Pelm]\r\nQuoteFilePath=%s/\r\n' "$work/quotes" >"$PELM_WINDIR/PELM.INI"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
@@ -74,6 +77,29 @@ state() { # role name state [!]
   fi
   return 0
 }
+# Events: listen while the keys given are pressed (each a separate xdotool key call).
+listen() { # keys...
+  rm -f "$work/stop" "$work/events.txt"
+  "$py" "$here/atspi_events.py" pelm 30 "$work/stop" >"$work/events.txt" 2>&1 &
+  local listener=$! k
+  for _ in $(seq 100); do grep -q '^listening' "$work/events.txt" 2>/dev/null && break; sleep 0.1; done
+  for k in "$@"; do xdotool key $k; sleep 0.3; done
+  sleep 1
+  touch "$work/stop"
+  wait "$listener"
+}
+event() { grep -E -m1 -- "$1" "$work/events.txt" >/dev/null || { echo "--- events"; cat "$work/events.txt"; fail "${2:-no event like: $1}"; }; }
+# Opens a dialog with the keys, waits for its title and dumps the tree.
+open_dialog() { # title keys...
+  local title=$1
+  shift
+  xdotool key "$@"
+  [ -n "$(wait_window "$title")" ] || fail "\"$title\" did not open"
+  sleep 0.5
+  dump
+  has "^  (dialog|alert) \| $(echo "$title" | sed 's/[.?]/\\&/g') \|" "\"$title\" is not a dialog of that name"
+}
+close_dialog() { xdotool key Escape; wait_gone "$1"; }
 wait_gone() { for _ in $(seq 50); do [ -z "$(find_window "$1")" ] && return 0; sleep 0.1; done; fail "\"$1\" did not close"; }
 
 win=$(wait_main_window)
@@ -85,7 +111,22 @@ sleep 1
 dump
 has '^  frame \| Pelm \|' "the main window is not a frame named Pelm"
 has '^ *menu bar \|' "the main window has no menu bar"
-has '^ *label \| Less is more\.\\n\\n- Ludwig Mies \|' "the quotation and its byline cannot be read"
+has '^ *label \| (Less is more\.\\n\\n- Ludwig Mies|Brevity is wit\.\\n\\n- Anna Bell) \|' "the quotation and its byline cannot be read"
+
+# The caption with the title, its boxes, and the system menu with its items as the window's
+# state allows them.
+has '^    (text|title bar) \| Pelm \|' "the caption is not an object named Pelm"
+has '^      push button \| System Menu \|.*ShowMenu=Alt\+Space' "no system box that opens its menu"
+has '^      push button \| Minimize \|.*Press=' "no minimise box"
+has '^      push button \| Maximize \|.*Press=' "no maximise box"
+state 'menu item' Restore enabled !
+state 'menu item' Move enabled
+state 'menu item' Size enabled
+has '^ *menu item \| Close \|.*\| Press=c;;Alt\+F4 \|' "the system menu's Close does not tell Alt+F4"
+
+# A new quotation is told as a change of the quote window's name.
+listen space space space space space space
+event '^object:property-change:accessible-name.*\| label \| (Less is more|Brevity is wit)' "no name change for a new quotation"
 
 # The File menu, opened with its mnemonic: every item with its state; Save is grayed until the
 # document has a name.
@@ -100,6 +141,18 @@ state 'menu item' Save enabled !
 has '^ *menu item \| Delete Quote\.\.\. \|.*\| [^|]*Ctrl\+D[^|]* \|' "Delete Quote does not tell its key Ctrl+D"
 xdotool key Escape Escape
 sleep 0.5
+
+# The open File menu as the screen reader follows it down to Delete Quote: each item named
+# without '&' and key hint, the mnemonic and the key as its key bindings.
+listen alt+f Down Down Down Down Down Escape Escape
+event '^focus:.*\| menu item \| Open\.\.\. \|[^|]*\|[^|]*\| Press=o;; \|.*\| popup menu File *$' "the open File menu does not read Open..."
+event '^focus:.*\| menu item \| Delete Quote\.\.\. \|[^|]*\|[^|]*\| Press=d;;Ctrl\+D \|' "the open menu does not read Delete Quote... with Ctrl+D"
+if grep -P '^focus:.*\| menu item \| [^|]*(\t|&)' "$work/events.txt"; then
+  fail "an open menu's item is named with its key hint or '&'"
+fi
+# The system menu, opened with Alt+Space: its first item that the window allows.
+listen alt+space Down Escape
+event '^focus:.*\| menu item \| Move \|[^|]*\|[^|]*\| Press=m;; \|.*\| popup menu System Menu *$' "the open system menu does not read Move"
 
 # The options dialog: each field is named by the text before it and holds its number; each
 # check box has its words and its state; OK is the default button.
@@ -122,6 +175,59 @@ has '^ *push button \| Help \|' "no Help button"
 xdotool key Escape
 wait_gone 'Other Pelm Options'
 
+# Find: the field and the radio buttons; the line under "Find In..." takes no name.
+open_dialog 'Find Quote' ctrl+f
+has '^ *text \| Find what: \|[^|]*focused[^|]*\|.*SetFocus=Alt\+F' "the find field is not named and focused"
+for r in Quotes Authors; do state 'radio button' $r checked !; done
+state 'radio button' Both checked
+has '^ *separator \|  \|' "the line under \"Find In...\" is named"
+# Typing is told letter by letter, and the caret as it moves.
+listen w i Left
+event '^object:text-changed:insert\(1,i\) \| text \| Find what: \|' "a typed letter is not told alone"
+event '^object:text-caret-moved\(1,\) \| text \| Find what: \|' "the caret's move is not told"
+close_dialog 'Find Quote'
+
+# Add: both fields by their labels, the note read as text.
+open_dialog 'Add a Quote' ctrl+a
+has '^ *text \| Quote Text: \|[^|]*multi-line' "the quote field is not named"
+has '^ *text \| Byline Text: \|[^|]*multi-line' "the byline field is not named"
+has '^ *label \| \(Use Ctrl-Enter to separate lines of text\.\) \|' "the note of the add dialog cannot be read"
+state 'push button' Paste enabled !
+close_dialog 'Add a Quote'
+
+# About and Quick Help are read as text; the leader dots of Quick Help are not.
+open_dialog 'About Pelm' alt+h a
+has '^ *label \| Version [0-9]' "About does not tell the version"
+state 'push button' OK focused
+close_dialog 'About Pelm'
+open_dialog 'Quick Help' z
+has '^ *label \| F1 \|' "Quick Help does not read the key F1 without its dots"
+has '^ *label \| Show next quote\. \|' "Quick Help does not read what Space does"
+close_dialog 'Quick Help'
+
+# The file dialogs: the name field, the file list under it, the folders by the folder shown,
+# and the type box with its selected item.
+for d in 'File Open:alt+f o' 'File Save As:alt+f a' 'File Import:alt+f i'; do
+  open_dialog "${d%%:*}" ${d#*:}
+  has '^ *text \| File Name: \|[^|]*focused[^|]*\| \*\.PEL \|' "${d%%:*}: the name field"
+  has '^ *list \| File Name: \|' "${d%%:*}: the file list has no name"
+  # Long folders are shown shortened from the left, as the label draws them.
+  has '^ *list \| Directories: (/|\.\.\./)[^|]* \|.*SetFocus=Alt\+D' "${d%%:*}: the folder list is not named by the folder"
+  has '^ *combo box \| List Files of Type: \|' "${d%%:*}: the type box"
+  has '^ *list item \| [^|]*\(\*\.[A-Z]*\) \|[^|]*selected' "${d%%:*}: no type is selected"
+  close_dialog "${d%%:*}"
+done
+
+# The font chooser: its boxes by their labels, the typed part and the list of each.
+open_dialog Font alt+o q
+for c in Font: 'Font Style:' Size:; do
+  has "^ *combo box \| $c \|" "the font chooser's \"$c\" box has no name"
+  has "^ *list \| $c \|" "the list of the font chooser's \"$c\" box has no name"
+done
+has '^ *list item \| [^|]* \|' "the font chooser's lists have no items"
+has '^ *check box \| Underline \|' "no Underline check box"
+close_dialog Font
+
 # The delete question: its text and its two buttons.
 xdotool key ctrl+d
 [ -n "$(wait_window 'Really Delete Quote?')" ] || fail "the delete question did not appear"
@@ -134,14 +240,21 @@ has '^ *push button \| No \|' "no No button"
 xdotool key n
 wait_gone 'Really Delete Quote?'
 
-# The help viewer: its index named, and Esc closes it (without a window manager there is no
-# other key for that).
+# The help viewer: its topic is read as text; its Search dialog names the keyword field and the
+# list; Esc closes both (without a window manager there is no other key for that).
 xdotool key F1
 [ -n "$(wait_window 'Pelm Help')" ] || fail "the help viewer did not open"
 sleep 0.5
 dump
-has '^ *(text|entry) \| Keyword \|' "the help viewer's keyword field has no name"
-has '^ *list \| Keywords \|' "the help viewer's keyword list has no name"
+has 'Pelm shows one quotation at a time' "the help viewer's topic cannot be read"
+xdotool key alt+s
+[ -n "$(wait_window 'Search')" ] || fail "Alt+S did not open the help viewer's Search"
+sleep 0.5
+dump
+has '^ *(text|entry) \| Type a word' "the help viewer's keyword field has no name"
+has '^ *list \| Keywords: \|' "the help viewer's keyword list has no name"
+xdotool key Escape
+wait_gone 'Search'
 xdotool key Escape
 wait_gone 'Pelm Help'
 

@@ -50,6 +50,32 @@ xdotool key Escape
 wait_gone "Font" || fail "Esc did not close the font dialog"
 wait_caption "#000080" || fail "the caption did not turn active after the font dialog ($(caption))"
 
+# Options, Background Color...: Define Custom Colors >> by keyboard, red 0, green 128, blue 255
+# typed into the fields, Add to Custom Colors, OK. The window takes the colour, and the
+# settings keep it with the new custom colour first.
+xdotool key alt+o; sleep 0.3; xdotool key c
+wait_up "Color" || fail "the colour dialog did not appear"
+sleep 0.5
+shot colour-closed
+xdotool key alt+d; sleep 0.3
+for field in "r 0" "g 128" "u 255"; do
+  set -- $field
+  xdotool key "alt+$1"; sleep 0.1; xdotool type "$2"; sleep 0.1
+done
+xdotool key alt+a; sleep 0.3
+shot colour-defined
+xdotool key Return
+wait_gone "Color" || fail "Enter did not close the colour dialog"
+ini="$PELM_WINDIR/PELM.INI"
+for _ in $(seq 30); do grep -q '^CustomColors=16744448,16777215,' "$ini" 2>/dev/null && break; sleep 0.1; done
+grep -q '^CustomColors=16744448,16777215,' "$ini" || fail "the custom colour was not kept: $(grep -i color "$ini")"
+grep -q '^Colors=.*, 0,128,255' "$ini" || fail "the background colour was not kept: $(grep -i color "$ini")"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+inside=$(import -window root -depth 8 -crop "1x1+$((X + 12))+$((Y + HEIGHT - 12))" txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-F]\{6\}')
+[ "$inside" = "#0080FF" ] || fail "the window is not painted in the chosen colour ($inside)"
+shot colour-applied
+wait_caption "#000080" || fail "the caption did not turn active after the colour dialog ($(caption))"
+
 # Find, then Esc.
 xdotool key ctrl+f
 wait_up "Find Quote" || fail "the Find dialog did not appear"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end: --snapshot --scale R draws the quote window at R dots per pixel. The pictures at
 # 1, 1.5 and 2 are R times as large; at 2 the text is drawn at the finer resolution (not the
-# picture at 1 with every pixel doubled), and every one-pixel line of the border is floor(R)
-# dots across, so all of them have one width at each ratio.
+# picture at 1 with every pixel doubled), and every one-pixel line of the border is ceil(R)
+# dots across, so all of them have one width at each ratio, and lines side by side meet.
 set -u
 pelm="$1"
 work=$(mktemp -d)
@@ -34,21 +34,28 @@ differ=$(compare -metric AE "$work/s2.png" "$work/doubled.png" null: 2>&1 | cut 
 
 # The runs of colour down the middle column, from the top edge through the border: every
 # run that is not the background (the commonest colour there) is one of the border's
-# one-pixel lines, and each is floor(R) dots across.
+# one-pixel lines, each ceil(R) dots across. Lines side by side meet: of the etched line's
+# two the later is whole and the earlier keeps at least a dot, with nothing between them.
 runs() { # image column rows
   convert "$1" -crop "1x$3+$2+0" +repage txt:- | awk 'NR > 1 { print $NF }' |
     awk 'NR == 1 { c = $0; n = 1; next } $0 == c { n++; next } { print c, n; c = $0; n = 1 } END { print c, n }'
 }
 for r in 1 1.5 2; do
   read -r w h < <(size "$work/s$r.png")
-  want=${r%.*}
+  want=$(awk -v r="$r" 'BEGIN { w = int(r); if (w < r) w++; print w }')
   rows=$(awk -v r="$r" 'BEGIN { print int(24 * r) }')
   list=$(runs "$work/s$r.png" $((w / 2)) "$rows")
   background=$(awk '{ n[$1] += $2 } END { for (c in n) if (n[c] > best) { best = n[c]; b = c } print b }' <<<"$list")
-  lines=$(awk -v b="$background" '$1 != b' <<<"$list")
-  [ "$(wc -l <<<"$lines")" -ge 2 ] || fail "at $r the border has no lines: $(tr '\n' ' ' <<<"$list")"
-  while read -r colour n; do
-    [ "$n" -eq "$want" ] || fail "at $r a line of the border ($colour) is $n dots across, not $want: $(tr '\n' ' ' <<<"$list")"
-  done <<<"$lines"
+  [ "$(awk -v b="$background" '$1 != b' <<<"$list" | wc -l)" -ge 2 ] || fail "at $r the border has no lines: $(tr '\n' ' ' <<<"$list")"
+  bad=$(awk -v b="$background" -v want="$want" '
+    { colour[NR] = $1; n[NR] = $2 }
+    END {
+      for (i = 1; i <= NR; i++) {
+        if (colour[i] == b || i == NR) continue   # the last run may be cut by the crop
+        covered = (i < NR && colour[i + 1] != b)
+        if (covered ? (n[i] < 1 || n[i] > want) : n[i] != want) print colour[i], n[i]
+      }
+    }' <<<"$list")
+  [ -z "$bad" ] || fail "at $r a line of the border is not $want dots across ($bad): $(tr '\n' ' ' <<<"$list")"
 done
 echo "ok"

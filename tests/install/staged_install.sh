@@ -14,7 +14,8 @@ cmake --install "$build" --prefix "$stage/usr" >/dev/null || fail "cmake --insta
 expected=(
   usr/bin/pelm usr/bin/pelm-embed
   usr/share/pelm/PELM.DAT usr/share/pelm/PELM.HLP usr/share/pelm/WINHELP.HLP
-  usr/share/man/man1/pelm.1
+  usr/share/man/man1/pelm.1.gz usr/share/man/man1/pelm-embed.1.gz
+  usr/share/doc/pelm/copyright usr/share/doc/pelm/changelog.gz
   usr/share/applications/pelm.desktop
   usr/share/mime/packages/pelm.xml
   usr/share/icons/hicolor/scalable/apps/pelm.svg
@@ -29,9 +30,12 @@ for tool in desktop-file-validate xmllint update-mime-database xdg-mime gio man;
 done
 desktop-file-validate "$stage/usr/share/applications/pelm.desktop" || fail "desktop entry invalid"
 xmllint --noout "$stage/usr/share/mime/packages/pelm.xml" || fail "MIME XML is not well-formed"
-# The man page renders without a warning and names the program.
-page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$stage/usr/share/man/man1/pelm.1" 2>"$stage/man.err")
-[ ! -s "$stage/man.err" ] && grep -q 'pelm' <<<"$page" || fail "the man page: $(cat "$stage/man.err")"
+# The man pages are installed gzipped only, and render without a warning.
+for name in pelm pelm-embed; do
+  [ -e "$stage/usr/share/man/man1/$name.1" ] && fail "$name.1 is installed uncompressed"
+  page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$stage/usr/share/man/man1/$name.1.gz" 2>"$stage/man.err")
+  [ ! -s "$stage/man.err" ] && grep -q "^ *$name " <<<"$page" || fail "the man page $name: $(cat "$stage/man.err")"
+done
 # xdg-mime asks GLib's gio under a GNOME desktop, which reads the staged MIME database.
 {
   update-mime-database "$stage/usr/share/mime" >/dev/null 2>&1 || fail "update-mime-database failed"

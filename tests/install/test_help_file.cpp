@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QListWidget>
-#include <QTextBrowser>
+#include <algorithm>
+#include <strings.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -76,34 +76,121 @@ TEST(HelpFile, EveryLinkLandsOnATopic)
     }
 }
 
+std::string SourceFile(const std::string& name)
+{
+    std::ifstream in(std::string(PELM_SOURCE_DIR) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The options the man page documents, from its OPTIONS section: every "\-\-name".
+std::set<std::string> ManPageOptions()
+{
+    const std::string page = SourceFile("data/pelm.1");
+    const size_t from = page.find(".SH OPTIONS");
+    const size_t to = page.find(".SH", from + 1);
+    std::set<std::string> options;
+    if (from == std::string::npos)
+        return options;
+    const std::string section = page.substr(from, to - from);
+    const std::regex option(R"re(\\-\\-([a-z]+(\\-[a-z]+)*))re");
+    for (auto it = std::sregex_iterator(section.begin(), section.end(), option); it != std::sregex_iterator(); ++it) {
+        std::string name = (*it)[1];
+        for (size_t at; (at = name.find("\\-")) != std::string::npos;)
+            name.replace(at, 2, "-");
+        options.insert("--" + name);
+    }
+    return options;
+}
+
+// The help file's keyword index as its anchors give it: keyword to topic.
+std::map<std::string, std::string> HelpKeywords(const std::string& help)
+{
+    std::map<std::string, std::string> keywords;
+    const std::regex anchor(R"re(<a\s+name="([^"]+)"\s+title="([^"]*)")re");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), anchor); it != std::sregex_iterator(); ++it) {
+        std::stringstream words((*it)[2]);
+        for (std::string word; std::getline(words, word, ';');) {
+            word.erase(0, word.find_first_not_of(' '));
+            word.erase(word.find_last_not_of(' ') + 1);
+            keywords.emplace(word, (*it)[1]);
+        }
+    }
+    return keywords;
+}
+
+// Every option of the man page is also in the help file, as a keyword of a command-line
+// topic under its own name and without its dashes (what a user types into Search), and in
+// the README.
+TEST(HelpFile, ListsEveryOptionOfTheManPageUnderItsName)
+{
+    const std::set<std::string> options = ManPageOptions();
+    ASSERT_GE(options.size(), 13u);   // fewer: the parse missed some
+    for (const char* expected : {"--print", "--seed", "--snapshot", "--import", "--export-fortune", "--all"})
+        EXPECT_TRUE(options.count(expected)) << "the man page lost " << expected;
+
+    const std::string help = HelpSource("PELM.HLP");
+    const std::string readme = SourceFile("README.md");
+    const std::map<std::string, std::string> keywords = HelpKeywords(help);
+    for (const std::string& option : options) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(readme.find(option), std::string::npos) << "not in README.md";
+        const auto named = keywords.find(option);
+        ASSERT_NE(named, keywords.end()) << "no keyword in the help file";
+        EXPECT_TRUE(named->second == "commandline" || named->second.rfind("cmd", 0) == 0) << named->second;
+        if (option == "--version" || option == "--help")
+            continue;
+        const auto bare = keywords.find(option.substr(2));
+        ASSERT_NE(bare, keywords.end()) << "no keyword without the dashes";
+        EXPECT_EQ(bare->second, named->second);
+    }
+    for (const char* word : {"exit status", "language codes", "sLanguage"})
+        EXPECT_TRUE(keywords.count(word)) << word;
+}
+
 // The options dialog's Help button asks for its dialog's caption as a key; Search for Help
-// on... asks with an empty key, which opens the whole index.
+// on... asks with an empty key, which opens Search with the whole index.
 TEST(HelpFile, TheProgramsKeysOpenTheirTopics)
 {
     Win16TestReset();
+    Win16TestOpenHelp(TRUE);
     const std::string path = std::string(PELM_SOURCE_DIR) + "/data/help/PELM.HLP";
-    Win16SetTestMode(false);
-    auto viewer = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->findChild<QTextBrowser*>())
-                return w;
-        return static_cast<QWidget*>(nullptr);
-    };
     ASSERT_TRUE(WinHelp(0, path.c_str(), HELP_PARTIALKEY, reinterpret_cast<LPARAM>("Other Pelm Options")));
-    ASSERT_NE(viewer(), nullptr);
-    QTextBrowser* browser = viewer()->findChild<QTextBrowser*>();
-    EXPECT_EQ(browser->source().fragment(), QStringLiteral("options"));
-    EXPECT_EQ(viewer()->windowTitle(), QStringLiteral("Pelm Help"));
+    const HWND frame = FindWindow("W16HELP", nullptr);
+    ASSERT_NE(frame, 0);
+    char title[64];
+    GetWindowText(frame, title, sizeof title);
+    EXPECT_STREQ(title, "Pelm Help");
+    HWND topic = GetWindow(frame, GW_CHILD);
+    while (topic && GetWindow(topic, GW_CHILD) == 0)
+        topic = GetWindow(topic, GW_HWNDNEXT);   // the topic window holds the scroll bar
+    ASSERT_NE(topic, 0);
+    char shown[8192] = "";
+    SendMessage(topic, WM_GETACCTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown));
+    EXPECT_EQ(std::string(shown).rfind("Other Pelm Options", 0), 0u) << shown;
 
+    std::vector<std::string> keywords;
+    Win16TestAnswerDialog("HelpSearch", [&](HWND dlg) {
+        const LRESULT n = SendDlgItemMessage(dlg, 0x102, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            char word[256] = "";
+            SendDlgItemMessage(dlg, 0x102, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(word));
+            keywords.push_back(word);
+        }
+        Win16TestPressEscape(dlg);
+    });
     ASSERT_TRUE(WinHelp(0, path.c_str(), HELP_PARTIALKEY, reinterpret_cast<LPARAM>("")));
-    QListWidget* index = viewer()->findChild<QListWidget*>();
-    ASSERT_NE(index, nullptr);
-    EXPECT_TRUE(index->isVisibleTo(viewer()));
-    EXPECT_GT(index->count(), 60);
-    for (const char* word : {"squish", "QuoteFilePath", "byline", "comment lines", "Windows-1252", "embedding"})
-        EXPECT_FALSE(index->findItems(QString::fromLatin1(word), Qt::MatchFixedString).isEmpty()) << word;
+    Win16TestPump();
+    EXPECT_GT(keywords.size(), 60u);
+    for (const char* word : {"squish", "QuoteFilePath", "byline", "comment lines", "Windows-1252", "embedding",
+                             "seed", "print", "snapshot", "import", "exit status", "language codes"})
+        EXPECT_NE(std::find_if(keywords.begin(), keywords.end(),
+                               [&](const std::string& k) { return strcasecmp(k.c_str(), word) == 0; }),
+                  keywords.end())
+            << word;
     WinHelp(0, path.c_str(), HELP_QUIT, 0);
-    Win16SetTestMode(true);
+    Win16TestReset();
 }
 
 } // namespace

@@ -148,7 +148,7 @@ TEST_P(DialogTemplate, OpensAndLaysOutTidilyWithTheDialogFont)
             }
         Win16TestPressEnter(dlg);
     });
-    bool modeless = std::string(dialog->name) == "IDL_SQUISH";
+    bool modeless = std::string(dialog->name) == "IDL_SQUISH" || std::string(dialog->name) == "IDL_IMPORT";
     if (modeless) {
         HWND dlg = CreateDialog(hInstance, dialog->name, 0, EndOnButtons);
         ASSERT_NE(dlg, 0);
@@ -160,12 +160,13 @@ TEST_P(DialogTemplate, OpensAndLaysOutTidilyWithTheDialogFont)
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramDialogs, DialogTemplate,
-                         ::testing::Values("IDL_QHELP", "IDL_ABOUT", "IDL_OPTIONS", "IDL_FIND", "IDL_ADD", "IDL_SQUISH"),
+                         ::testing::Values("IDL_QHELP", "IDL_ABOUT", "IDL_OPTIONS", "IDL_FIND", "IDL_ADD", "IDL_SQUISH",
+                                           "IDL_IMPORT"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-TEST(DialogTemplates, SixDialogsByTheirNames)
+TEST(DialogTemplates, SevenDialogsByTheirNames)
 {
-    EXPECT_EQ(pelmDialogCount, 6);
-    for (const char* name : {"IDL_QHELP", "IDL_ABOUT", "IDL_OPTIONS", "IDL_FIND", "IDL_ADD", "IDL_SQUISH"})
+    EXPECT_EQ(pelmDialogCount, 7);
+    for (const char* name : {"IDL_QHELP", "IDL_ABOUT", "IDL_OPTIONS", "IDL_FIND", "IDL_ADD", "IDL_SQUISH", "IDL_IMPORT"})
         EXPECT_NE(Find(name), nullptr) << name;
 }

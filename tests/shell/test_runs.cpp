@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <set>
+
 namespace {
 
 // Everything waiting is handled: the first tick picks and shows the first quotation.
@@ -186,3 +188,207 @@ TEST_F(RunTest, ASnapshotThatCannotBeWrittenFails)
     Run("--snapshot " + ProgramDir() + "no/such/folder/out.png", &status);
     EXPECT_EQ(status, 1);
 }
+
+// A document named for a snapshot that cannot be read fails the run: no random quotation is
+// drawn in its place.
+TEST_F(RunTest, ASnapshotOfADocumentThatCannotBeReadFails)
+{
+    const std::string png = ProgramDir() + "out.png";
+    INT16 status = -1;
+    Run("--snapshot " + png + " " + ProgramDir() + "missing.pel", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(FileExists(png));
+}
+
+// A run for a script writes no registration: that belongs to a window start.
+TEST_F(RunTest, ASnapshotWritesNoRegistration)
+{
+    INT16 status = -1;
+    Run("--snapshot " + ProgramDir() + "out.png", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(FileExists(WindowsDir() + "REG.DAT"));
+}
+
+// --print as WinMain runs it for a script: decided from the command line first, then run
+// without any window. What it printed comes back; its messages are the recorded boxes (on
+// standard error outside the tests).
+class PrintRunTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        WriteFile(QuoteFile(), "// soul of wit, a comment line\r\n"
+                               "Brevity is the soul of wit. - William Shakespeare\r\n"
+                               "Well begun is half done. - Aristotle\r\n"
+                               "First line^second line - Someone\r\n"
+                               "Wit is the epitaph of an emotion. - Friedrich Nietzsche\r\n");
+    }
+
+    std::string Print(const std::string& commandLine, INT16* status)
+    {
+        std::snprintf(line_, sizeof(line_), "%s", commandLine.c_str());
+        EXPECT_NE(DecideRunMode(hInstance, line_), 0) << commandLine;
+        EXPECT_FALSE(RunNeedsWindow()) << commandLine;
+        ::testing::internal::CaptureStdout();
+        *status = RunForScript();
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+    static std::string Said()
+    {
+        std::string all;
+        for (const MESSAGEBOXRECORD& box : Win16TestMessageBoxes())
+            all += box.text + "\n";
+        return all;
+    }
+
+private:
+    char line_[512] = "";
+};
+
+struct PrintCase {
+    const char* commandLine;
+    INT16 status;
+    const char* printed;
+    const char* said;   // a part of the message, "" for none
+};
+
+class PrintChoice : public PrintRunTest, public ::testing::WithParamInterface<PrintCase> {};
+
+TEST_P(PrintChoice, PrintsWhatTheFiltersLetThrough)
+{
+    const PrintCase& c = GetParam();
+    INT16 status = -1;
+    EXPECT_EQ(Print(c.commandLine, &status), c.printed);
+    EXPECT_EQ(status, c.status);
+    if (*c.said) {
+        EXPECT_NE(Said().find(c.said), std::string::npos) << Said();
+    } else {
+        EXPECT_EQ(Said(), "");
+    }
+    EXPECT_EQ(appState.hwndMain, 0);
+}
+
+const char kBrevity[] = "Brevity is the soul of wit.\n\t - William Shakespeare\n";
+const char kBegun[] = "Well begun is half done.\n\t - Aristotle\n";
+const char kLines[] = "First line\nsecond line\n\t - Someone\n";
+const char kEmotion[] = "Wit is the epitaph of an emotion.\n\t - Friedrich Nietzsche\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, PrintChoice,
+    ::testing::Values(
+        // The Find rule: capitals and small letters alike, bylines too, comment lines never.
+        PrintCase{"--print --match SOUL --all", 0, kBrevity, ""},
+        PrintCase{"--print --match soul", 0, kBrevity, ""},
+        PrintCase{"--print --match aristotle", 0, kBegun, ""},
+        PrintCase{"--print --match wit --all", 0,
+                  "Brevity is the soul of wit.\n\t - William Shakespeare\n%\n"
+                  "Wit is the epitaph of an emotion.\n\t - Friedrich Nietzsche\n", ""},
+        // --short takes a quotation of exactly the length, --long does not.
+        PrintCase{"--print --short --length 36 --all", 0,
+                  "Well begun is half done.\n\t - Aristotle\n%\nFirst line\nsecond line\n\t - Someone\n", ""},
+        PrintCase{"--print --long --length 36 --all", 0,
+                  "Brevity is the soul of wit.\n\t - William Shakespeare\n%\n"
+                  "Wit is the epitaph of an emotion.\n\t - Friedrich Nietzsche\n", ""},
+        PrintCase{"--print --long --match line", 1, "", "No quotation in "},
+        PrintCase{"--print --match \"of an\" --short", 0, kEmotion, ""},
+        PrintCase{"--print --all", 0,
+                  "Brevity is the soul of wit.\n\t - William Shakespeare\n%\nWell begun is half done.\n\t - Aristotle\n"
+                  "%\nFirst line\nsecond line\n\t - Someone\n%\nWit is the epitaph of an emotion.\n\t - Friedrich Nietzsche\n",
+                  ""},
+        PrintCase{"--print --match \"comment line\"", 1, "", "matches"},
+        PrintCase{"--print --short --length 5", 1, "", "matches"},
+        PrintCase{"--print missing.pel", 1, "", "could not open missing.pel"},
+        PrintCase{"--print --match wit some.pel", 2, "", "not from the document some.pel"}));
+
+// Every quotation that passes the filters can be the one printed, not only the first.
+TEST_F(PrintRunTest, AnyQuotationThatPassesCanBeChosen)
+{
+    std::set<std::string> printed;
+    for (int seed = 1; seed <= 40; ++seed) {
+        INT16 status = -1;
+        printed.insert(Print("--print --match i --seed " + std::to_string(seed), &status));
+        EXPECT_EQ(status, 0);
+        ResetProgramState();
+    }
+    EXPECT_EQ(printed, (std::set<std::string>{kBrevity, kBegun, kLines, kEmotion}));
+}
+
+TEST_F(PrintRunTest, WithoutFiltersTheSeedGivesTheWindowsFirstPick)
+{
+    INT16 status = -1;
+    const std::string printed = Print("--print --seed 2", &status);
+    EXPECT_EQ(status, 0);
+    ResetProgramState();
+    ASSERT_TRUE(Start("--seed 2"));
+    Settle();
+    HGLOBAL text = (HGLOBAL)SendMessage(appState.hwndQuote, WM_QUOTETEXT, 0, 0);
+    ASSERT_NE(text, 0);
+    std::string shown = static_cast<LPCSTR>(GlobalLock(text));
+    GlobalUnlock(text);
+    GlobalFree(text);
+    for (size_t at; (at = shown.find("\r\n")) != std::string::npos;)
+        shown.replace(at, 2, "\n");
+    EXPECT_EQ(printed, shown);
+}
+
+TEST_F(PrintRunTest, AMissingQuoteFileIsAnErrorNotAQuotation)
+{
+    std::remove(QuoteFile().c_str());
+    for (const char* line : {"--print", "--print --match wit"}) {
+        INT16 status = -1;
+        EXPECT_EQ(Print(line, &status), "") << line;
+        EXPECT_EQ(status, 1) << line;
+        EXPECT_NE(Said().find("not found"), std::string::npos) << Said();
+        Win16TestClearRecords();
+    }
+}
+
+// A print reads and writes none of the program's own files: no registration, no settings.
+TEST_F(PrintRunTest, LeavesTheSettingsAndTheRegistrationAlone)
+{
+    WriteFile(IniFile(), "[Pelm]\r\nMinutes=5\r\n");
+    INT16 status = -1;
+    Print("--print --match wit", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(IniFile()), "[Pelm]\r\nMinutes=5\r\n");
+    EXPECT_FALSE(FileExists(WindowsDir() + "REG.DAT"));
+}
+
+struct SeedChoiceCase {
+    WORD mode;
+    WORD given;
+    DWORD value;
+    bool fromClock;   // the clock's seed is used
+    bool fresh;       // two runs differ
+};
+
+class SeedChoice : public ::testing::TestWithParam<SeedChoiceCase> {};
+
+// A window keeps the clock's seed and --seed is kept by every run; a run for a script without
+// --seed differs from the next one, also within the same second.
+TEST_P(SeedChoice, FollowsTheRun)
+{
+    const SeedChoiceCase& c = GetParam();
+    runMode = c.mode;
+    seedGiven = c.given;
+    seedValue = c.value;
+    const DWORD first = ChooseQuoteSeed(1234);
+    const DWORD second = ChooseQuoteSeed(1234);
+    if (c.fromClock) {
+        EXPECT_EQ(first, 1234u);
+    } else if (!c.fresh) {
+        EXPECT_EQ(first, c.value);
+    }
+    EXPECT_EQ(first != second, c.fresh);
+    runMode = 0;
+    seedGiven = 0;
+    seedValue = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SeedChoice,
+                         ::testing::Values(SeedChoiceCase{0, 0, 0, true, false},
+                                           SeedChoiceCase{0, 1, 7, false, false},
+                                           SeedChoiceCase{RUN_PRINT, 1, 7, false, false},
+                                           SeedChoiceCase{RUN_PRINT, 0, 0, false, true},
+                                           SeedChoiceCase{RUN_SNAPSHOT, 0, 0, false, true}));

@@ -173,6 +173,14 @@ LPSTR AnsiLower(LPSTR s);
 // a look-alike or '?'). The source and destination may be the same buffer.
 void OemToAnsi(LPCSTR oem, LPSTR ansi);
 void AnsiToOem(LPCSTR ansi, LPSTR oem);
+// Text of other programs (UTF-8) and the program's (Windows-1252). Utf8ToAnsi writes a
+// character that 1252 lacks as its closest look-alike (a plain dash, quote or arrow, the letter
+// without its accent, a ligature's letters; '?' when there is none; invisible ones dropped) and
+// counts it in *replaced. Both return the whole result's length (the buffer, when given, gets
+// at most cchMax - 1 bytes and a terminator; AnsiToUtf8 never cuts a character), and -1 when
+// utf8 is not UTF-8.
+LONG Win16Utf8ToAnsi(LPCSTR utf8, LONG length, LPSTR ansi, LONG cchMax, LONG* replaced);
+LONG Win16AnsiToUtf8(LPCSTR ansi, LONG length, LPSTR utf8, LONG cchMax);
 INT16 MulDiv(INT16 a, INT16 b, INT16 c);   // rounded to nearest; -1 on overflow or c == 0
 
 // Time of day: the real clock, unless a test has fixed it

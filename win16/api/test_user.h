@@ -3,8 +3,9 @@
 
 void Win16TestSetScreenSize(INT16 width, INT16 height);      // also the work area
 void Win16TestSetWorkArea(const RECT& area);                 // the screen minus panels and docks
-// Several monitors on one desktop (the first is the primary); workAreas may be null (no panels).
-void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count);
+// Several monitors on one desktop (the first is the primary); workAreas may be null (no panels),
+// and ratios (each monitor's dots per pixel) null for 1 everywhere.
+void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count, const double* ratios = nullptr);
 // Dots per pixel of the windows' backing images from now on (a high-resolution screen; 0: 1).
 void Win16TestSetSurfaceRatio(double ratio);
 
@@ -32,11 +33,16 @@ const std::vector<POPUPRECORD>& Win16TestPopupMenus();
 // Calls of the help program, in order (the data word as passed).
 struct HELPRECORD { HWND hwnd; std::string file; UINT command; LPARAM data; std::string key; };
 const std::vector<HELPRECORD>& Win16TestHelpCalls();
+// The help program also opens its window in test mode (recorded as well); off after a reset.
+void Win16TestOpenHelp(BOOL open);
 
 // Input as the window system would deliver it (to the focus window, or the given window).
 void Win16TestKey(WORD vkey, BOOL shift = FALSE, BOOL ctrl = FALSE, BOOL alt = FALSE);
 void Win16TestChar(char c);
 void Win16TestClick(HWND hwnd, INT16 x, INT16 y, BOOL right = FALSE);   // client coordinates
+// The left button at a point of a top-level window (window coordinates, frame included):
+// action 0 presses it there, 1 releases it, 2 moves the mouse there.
+void Win16TestMouse(HWND top, INT16 x, INT16 y, UINT action);
 // Runs the message loop until the queue is empty (timers not due are not waited for).
 void Win16TestPump();
 // Makes every running timer due now, then pumps.

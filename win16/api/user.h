@@ -157,6 +157,12 @@ INT16 GetClipboardFormatName(UINT format, LPSTR buffer, INT16 cchMax);
 UINT EnumClipboardFormats(UINT format);
 HWND GetClipboardOwner();
 
+// Scroll bars: the range and thumb position of a SCROLLBAR control (bar SB_CTL).
+void SetScrollRange(HWND hwnd, INT16 bar, INT16 minPos, INT16 maxPos, BOOL redraw);
+void GetScrollRange(HWND hwnd, INT16 bar, INT16* minPos, INT16* maxPos);
+INT16 SetScrollPos(HWND hwnd, INT16 bar, INT16 pos, BOOL redraw);
+INT16 GetScrollPos(HWND hwnd, INT16 bar);
+
 // Help program
 // data is pointer-sized: HELP_KEY and HELP_PARTIALKEY pass the key text in it.
 BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, LPARAM data);

@@ -45,13 +45,29 @@ private:
 enum : INT16 {
     IDC_CC_BASIC = 720,     // the 48 basic colours
     IDC_CC_CUSTOM = 721,    // the 16 custom colours
-    IDC_CC_SAMPLE = 722,    // the colour as it stands
-    IDC_CC_RED = 726,
+    IDC_CC_SAMPLE = 722,    // the colour as it stands (Color|Solid)
+    IDC_CC_HUE = 723,       // the fields of hue, saturation and luminosity, 0..240
+    IDC_CC_SAT = 724,
+    IDC_CC_LUM = 725,
+    IDC_CC_RED = 726,       // the fields of red, green and blue, 0..255
     IDC_CC_GREEN = 727,
     IDC_CC_BLUE = 728,
+    IDC_CC_SPECTRUM = 730,  // hue across, saturation up, with its cross-hair
+    IDC_CC_LUMBAR = 731,    // luminosity up, with its arrow
+    IDC_CC_DEFINE = 719,    // Define Custom Colors >>
     IDC_CC_ADD = 712,       // Add to Custom Colors
+    IDC_CC_HELP = 1038,
 };
 extern const COLORREF commdlgBasicColours[48];
+
+// The chooser's colour model: hue, saturation and luminosity each 0..240 against red, green
+// and blue 0..255, in whole numbers rounded to the nearest. A grey has no hue of its own and
+// reads as hue 160.
+struct COLORHLS {
+    WORD hue, sat, lum;
+};
+COLORHLS CommdlgRgbToHls(COLORREF rgb);
+COLORREF CommdlgHlsToRgb(COLORHLS hls);
 // The colour dialog made but not run, for tests: it edits `cc` as ChooseColor's would.
 HWND CommdlgCreateColorDialog(CHOOSECOLOR* cc);
 

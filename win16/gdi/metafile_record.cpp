@@ -220,9 +220,14 @@ bool IsVersion30()
 }
 
 // A bitmap drawn from a memory DC goes into the metafile as a device-independent bitmap:
-// a BITMAPINFOHEADER and 24-bit rows, bottom row first, each padded to 4 bytes.
+// a BITMAPINFOHEADER and 24-bit rows, bottom row first, each padded to 4 bytes. `part` is in
+// the program's pixels; a bitmap of a high-resolution window gives each pixel the first dot
+// of its block, so the metafile is the same at every ratio.
 void AppendDib(std::vector<WORD>& words, const QImage& image, QRect part)
 {
+    const double ratio = image.devicePixelRatio();
+    const QRect pixels = GdiLogicalRect(image);
+    auto dot = [ratio](int pixel) { return ratio == 1.0 ? pixel : int(std::floor(pixel * ratio + 1e-9)); };
     int w = part.width(), h = part.height();
     int rowBytes = ((w * 3 + 3) / 4) * 4;
     QByteArray dib;
@@ -242,7 +247,7 @@ void AppendDib(std::vector<WORD>& words, const QImage& image, QRect part)
         int sy = part.top() + y;
         for (int x = 0; x < w; ++x) {
             int sx = part.left() + x;
-            QRgb p = image.rect().contains(sx, sy) ? image.pixel(sx, sy) : qRgb(0, 0, 0);
+            QRgb p = pixels.contains(sx, sy) ? image.pixel(dot(sx), dot(sy)) : qRgb(0, 0, 0);
             dib.append(char(qBlue(p)));
             dib.append(char(qGreen(p)));
             dib.append(char(qRed(p)));

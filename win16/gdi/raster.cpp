@@ -6,8 +6,10 @@
 // An image with a device pixel ratio above 1 (a window on a high-resolution screen) keeps the
 // program's pixels as the coordinates and gives each of them a block of the image's own dots:
 // pixel x covers dots [floor(x * ratio), floor((x + 1) * ratio)). Areas cover their blocks
-// whole, so they tile; a one-pixel line is floor(ratio) dots across wherever it lies, so all
-// lines of one kind look alike at 1.5 too; text is drawn by Qt at the image's resolution.
+// whole, so they tile; a one-pixel line is ceil(ratio) dots across wherever it lies, so all
+// lines of one kind look alike at 1.5 too, and where a pixel's block is narrower the line
+// takes the first dot of the next one: lines side by side (the rings of a bevel) meet. The
+// line drawn later covers that dot. Text is drawn by Qt at the image's resolution.
 #include "win16/gdi/gdi_private.h"
 
 #include <QGlyphRun>
@@ -213,7 +215,7 @@ public:
         mono = monochrome;
         ratio = image->devicePixelRatio();
         scaled = ratio != 1.0;
-        lineDots = std::max(1, int(std::floor(ratio + 1e-9)));
+        lineDots = std::max(1, int(std::ceil(ratio - 1e-9)));
     }
     void SetClip(const QRect& clipRect) { clip = clipRect; }
 
@@ -503,10 +505,51 @@ public:
         DevPoint p = Dev(dc, x, y);
         if (std::abs(p.x) > painterLimit || std::abs(p.y) > painterLimit)
             return TRUE;
+        if (scaled && !mono && ratio != std::floor(ratio)) {
+            DrawImageEvenly(p, picture);
+            return TRUE;
+        }
         QPainter painter;
         if (Begin(painter, R2_COPYPEN, nullptr))
             painter.drawImage(QPointF(double(p.x), double(p.y)), picture);
         return TRUE;
+    }
+
+    // At a fractional ratio a picture's pixels cannot all have whole blocks of one size: copied
+    // dot by dot, one column of an icon would be a dot wide and the next two. So the picture
+    // is grown by whole dots to the next whole ratio and brought down to its blocks by area:
+    // every pixel weighs the same, with its transparency kept.
+    void DrawImageEvenly(DevPoint p, const QImage& picture)
+    {
+        if (picture.isNull())
+            return;
+        const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const long long L = Dot(p.x), T = Dot(p.y);
+        const long long W = Dot(p.x + source.width()) - L, H = Dot(p.y + source.height()) - T;
+        if (W <= 0 || H <= 0)
+            return;
+        const QImage fitted = source
+                                  .scaled(source.width() * lineDots, source.height() * lineDots, Qt::IgnoreAspectRatio,
+                                          Qt::FastTransformation)
+                                  .scaled(int(W), int(H), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRect bounds = Bounds();
+        const long long x0 = std::max(L, Dot(bounds.left())), x1 = std::min(L + W, Dot(bounds.right() + 1));
+        const long long y0 = std::max(T, Dot(bounds.top())), y1 = std::min(T + H, Dot(bounds.bottom() + 1));
+        const Rows rows = AllRows();
+        for (long long y = y0; y < y1; ++y) {
+            const QRgb* src = reinterpret_cast<const QRgb*>(fitted.constScanLine(int(y - T)));
+            QRgb* row = rows[y];
+            for (long long x = x0; x < x1; ++x) {
+                const QRgb s = src[x - L];
+                const int a = qAlpha(s);
+                if (a == 0)
+                    continue;
+                const QRgb d = row[x];
+                auto over = [a](int sc, int dc) { return sc + (dc * (255 - a) + 127) / 255; };
+                row[x] = qRgb(over(qRed(s), qRed(d)), over(qGreen(s), qGreen(d)), over(qBlue(s), qBlue(d)));
+            }
+        }
     }
 
 private:
@@ -517,7 +560,12 @@ private:
     bool mono = false;
     double ratio = 1;         // dots per pixel of the image
     bool scaled = false;
-    int lineDots = 1;         // how wide a one-pixel line is
+    int lineDots = 1;         // how wide a one-pixel line is: the widest block, so lines meet
+
+    // The end of a one-pixel line's dots across it, from its pixel's first dot: lineDots on,
+    // into the next pixel's block where its own is narrower, and never past the bounds'
+    // last pixel (`end` is the pixel after it).
+    long long LineEnd(long long firstDot, long long end) const { return std::min(firstDot + lineDots, Dot(end)); }
 
     QRect Bounds() const { return clip.intersected(GdiLogicalRect(*image)); }
 
@@ -621,7 +669,7 @@ private:
         long long L = std::max<long long>(l, bounds.left()), R = std::min<long long>(r, bounds.right() + 1);
         if (L >= R || y < bounds.top() || y > bounds.bottom())
             return;
-        FillDots(Dot(L), Dot(y), Dot(R), Dot(y) + lineDots, ink, R2_COPYPEN, true);
+        FillDots(Dot(L), Dot(y), Dot(R), LineEnd(Dot(y), bounds.bottom() + 1), ink, R2_COPYPEN, true);
     }
 
     // Fills the dots [L, R) x [T, B) (already clipped); a hatch follows the program's pixels.
@@ -680,8 +728,8 @@ private:
             if (scaled) {
                 // Along the line the pixel's whole block, across it the line's width.
                 const long long x0 = Dot(x), y0 = Dot(y);
-                const long long x1 = xMajor ? Dot(x + 1) : x0 + lineDots;
-                const long long y1 = xMajor ? y0 + lineDots : Dot(y + 1);
+                const long long x1 = xMajor ? Dot(x + 1) : LineEnd(x0, bounds.right() + 1);
+                const long long y1 = xMajor ? LineEnd(y0, bounds.bottom() + 1) : Dot(y + 1);
                 for (long long dy = y0; dy < y1; ++dy)
                     for (long long dx = x0; dx < x1; ++dx) {
                         QRgb& px = rows[dy][dx];
@@ -700,7 +748,7 @@ private:
             if (x0 > x1)
                 std::swap(x0, x1);
             const long long dotX0 = Dot(x0), dotX1 = Dot(x1 + 1), dotY = Dot(a.y);
-            for (long long y = dotY; y < dotY + (scaled ? lineDots : 1); ++y) {
+            for (long long y = dotY; y < (scaled ? LineEnd(dotY, bounds.bottom() + 1) : dotY + 1); ++y) {
                 QRgb* row = rows[y];
                 if (rop2 == R2_COPYPEN)
                     std::fill(row + dotX0, row + dotX1, pen.colour);
@@ -755,9 +803,9 @@ private:
         // One pixel thick, a blit is a line (the edges of FrameRect, a separator): as wide as
         // every other one-pixel line.
         if (std::llabs(dw) == 1)
-            DR = std::min(DR, DL + lineDots);
+            DR = LineEnd(DL, Bounds().right() + 1);
         if (std::llabs(dh) == 1)
-            DB = std::min(DB, DT + lineDots);
+            DB = LineEnd(DT, Bounds().bottom() + 1);
         if (!src && BlitWithoutSource(DL, DT, DR, DB, brush, usesPattern, code))
             return;
         // The dot's place in its pixel carries over to the source pixel, so equal ratios copy

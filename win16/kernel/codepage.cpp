@@ -3,7 +3,9 @@
 #include "win16/kernel/kernel_private.h"
 
 #include <QChar>
+#include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -266,3 +268,117 @@ void OemToAnsi(LPCSTR oem, LPSTR ansi)
         memmove(ansi, oem, length + 1);
 }
 void AnsiToOem(LPCSTR ansi, LPSTR oem) { MapCopy(ansi, oem, T().ansiToOem); }
+
+namespace {
+
+// Characters of other programs' text that Windows-1252 lacks and that no decomposition brings
+// to it: the closest plain text (an empty one drops the character).
+struct LookAlike {
+    char32_t u;
+    const char* text;
+};
+constexpr LookAlike kLookAlikes[] = {
+    {0x2010, "-"}, {0x2011, "-"}, {0x2012, "-"}, {0x2015, "\x97"}, {0x2212, "-"}, {0x2043, "-"},
+    {0x201B, "'"}, {0x201F, "\""}, {0x2032, "'"}, {0x2033, "\""}, {0x2035, "'"}, {0x2036, "\""},
+    {0x2190, "<-"}, {0x2192, "->"}, {0x2194, "<->"}, {0x21D0, "<="}, {0x21D2, "=>"},
+    {0x2260, "/="}, {0x2264, "<="}, {0x2265, ">="}, {0x2248, "~"}, {0x221E, "oo"},
+    {0x2027, "\xB7"}, {0x2219, "\xB7"}, {0x22C5, "\xB7"}, {0x25CF, "\x95"}, {0x2023, "\x95"},
+    {0x2713, "v"}, {0x2717, "x"}, {0x200B, ""}, {0x200C, ""}, {0x200D, ""},
+    {0x2060, ""}, {0xFEFF, ""}, {0x0131, "i"}, {0x0141, "L"}, {0x0142, "l"}, {0x0110, "D"},
+    {0x0111, "d"}, {0x0126, "H"}, {0x0127, "h"}, {0x0391, "A"}, {0x03B1, "a"}, {0x03B2, "b"}, {0x03C0, "pi"},
+};
+
+// The closest Windows-1252 text of a character it lacks: a look-alike of the table, else the
+// compatibility decomposition without its accents ("\u0151" is "o", "\uFB01" is "fi"), else '?'.
+std::string AnsiLookAlike(char32_t u)
+{
+    for (const LookAlike& l : kLookAlikes)
+        if (l.u == u)
+            return l.text;
+    const QString d = QString::fromUcs4(&u, 1).normalized(QString::NormalizationForm_KD);
+    std::string out;
+    for (const QChar c : d) {
+        if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing)
+            continue;
+        const int a = UnicodeToAnsiChar(c.unicode());
+        if (a < 0 || (a >= 0x80 && a < 0xA0 && AnsiToUnicodeChar(static_cast<unsigned char>(a)) < 0xA0))
+            return "?";
+        out += static_cast<char>(a);
+    }
+    return out.empty() ? std::string("?") : out;
+}
+
+// One UTF-8 character at p (n bytes left): its code point and length, or 0 when it is not one.
+size_t ReadUtf8(const unsigned char* p, size_t n, char32_t* u)
+{
+    if (p[0] < 0x80) {
+        *u = p[0];
+        return 1;
+    }
+    const size_t size = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : p[0] >= 0xC2 ? 2 : 0;
+    if (!size || size > n || p[0] > 0xF4)
+        return 0;
+    char32_t code = p[0] & (0x3F >> (size - 1));
+    for (size_t i = 1; i < size; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    *u = code;
+    return size;
+}
+
+} // namespace
+
+LONG Win16Utf8ToAnsi(LPCSTR utf8, LONG length, LPSTR ansi, LONG cchMax, LONG* replaced)
+{
+    if (!utf8 || length < 0)
+        return -1;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    std::string out;
+    out.reserve(static_cast<size_t>(length));
+    LONG changed = 0;
+    for (size_t i = 0; i < static_cast<size_t>(length);) {
+        char32_t u = 0;
+        const size_t n = ReadUtf8(p + i, static_cast<size_t>(length) - i, &u);
+        if (!n)
+            return -1;
+        i += n;
+        // The unassigned bytes of 1252 keep C1 code points for round trips; as text they are
+        // control characters, which another program's text does not mean.
+        const int a = u >= 0x80 && u < 0xA0 ? -1 : UnicodeToAnsiChar(u);
+        if (a >= 0) {
+            out += static_cast<char>(a);
+            continue;
+        }
+        out += AnsiLookAlike(u);
+        ++changed;
+    }
+    if (replaced)
+        *replaced = changed;
+    if (ansi && cchMax > 0) {
+        const size_t copied = std::min(out.size(), static_cast<size_t>(cchMax - 1));
+        memcpy(ansi, out.data(), copied);
+        ansi[copied] = 0;
+    }
+    return static_cast<LONG>(out.size());
+}
+
+LONG Win16AnsiToUtf8(LPCSTR ansi, LONG length, LPSTR utf8, LONG cchMax)
+{
+    if (!ansi || length < 0)
+        return -1;
+    const QByteArray out = QString(Win16ToUnicode(ansi, static_cast<int>(length))).toUtf8();
+    if (utf8 && cchMax > 0) {
+        // Never a character cut in two.
+        LONG copied = std::min<LONG>(static_cast<LONG>(out.size()), cchMax - 1);
+        while (copied > 0 && copied < out.size() && (static_cast<unsigned char>(out[copied]) & 0xC0) == 0x80)
+            --copied;
+        memcpy(utf8, out.constData(), static_cast<size_t>(copied));
+        utf8[copied] = 0;
+    }
+    return static_cast<LONG>(out.size());
+}

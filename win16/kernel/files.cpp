@@ -222,6 +222,14 @@ HFILE Open(const char* path, int flags, mode_t mode, int* err)
         fd = OpenRegularFile(host, flags, mode, &st, err);
         if (fd < 0 && *err == ENOENT && !(flags & O_CREAT) && KernelSeedProgramFile(host.c_str()))
             fd = OpenRegularFile(host, flags, mode, &st, err);
+        // A run for a script reads the installed data where the user has no copy yet.
+        if (fd < 0 && *err == ENOENT && readOnly && Win16IsScriptRun()) {
+            const std::string installed = KernelInstalledSourceOf(host.c_str());
+            int installedErr = 0;
+            const int installedFd = installed.empty() ? -1 : OpenRegularFile(installed, flags, mode, &st, &installedErr);
+            if (installedFd >= 0)
+                fd = installedFd;
+        }
         if (fd < 0) {
             KernelSetFileError(*err);
             return HFILE_ERROR;

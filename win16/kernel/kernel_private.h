@@ -40,6 +40,7 @@ std::string KernelResolveProfilePath(const char* fileName);
 // that file is first opened there (true when the copy now exists).
 std::string KernelInstalledDataDirectory();
 bool KernelSeedProgramFile(const char* path);
+std::string KernelInstalledSourceOf(const char* path);
 
 // The language code of the POSIX locale, as [intl] sLanguage would hold it.
 const char* KernelLocaleLanguage();

@@ -4,6 +4,7 @@
 #include "win16/win16test.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ std::string modulePath;
 bool moduleRegistered = false;
 WORD fixedVersion = 0;
 std::vector<pid_t> children;
+bool scriptRun = false;
 
 // Resource names: both integers (MAKEINTRESOURCE) and equal, or both strings and equal
 // without regard to case. An integer never matches a string.
@@ -170,18 +172,28 @@ std::string KernelInstalledDataDirectory()
     return IsDirectory(data) ? data : std::string();
 }
 
-// A data file opened in the user's folder for the first time is copied there from the
-// installed data, so the user changes a copy of their own. Help files stay installed.
-bool KernelSeedProgramFile(const char* path)
+// The installed data file that a data file of the user's folder starts as ("" for any other
+// name): help files stay installed and are never copied.
+std::string KernelInstalledSourceOf(const char* path)
 {
     const std::string data = KernelInstalledDataDirectory();
     if (data.empty() || !path)
-        return false;
+        return std::string();
     const std::string wanted = path;
     const std::string own = UserDataDirectory(NameOf(ProgramFile()));
     if (DirectoryOf(wanted) != own || IsHelpFile(NameOf(wanted)))
+        return std::string();
+    return data + "/" + NameOf(wanted);
+}
+
+// A data file opened in the user's folder for the first time is copied there from the
+// installed data, so the user changes a copy of their own. A run for a script copies nothing.
+bool KernelSeedProgramFile(const char* path)
+{
+    const std::string source = KernelInstalledSourceOf(path);
+    if (source.empty() || scriptRun)
         return false;
-    const std::string source = data + "/" + NameOf(wanted);
+    const std::string wanted = path;
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
@@ -191,10 +203,13 @@ bool KernelSeedProgramFile(const char* path)
     while ((n = read(in, block, sizeof block)) > 0)
         bytes.append(block, static_cast<size_t>(n));
     close(in);
-    if (n < 0 || !MakeDirectories(own))
+    if (n < 0 || !MakeDirectories(DirectoryOf(wanted)))
         return false;
     return Win16WriteFileAtomic(wanted.c_str(), bytes.data(), bytes.size());
 }
+
+bool Win16IsScriptRun() { return scriptRun; }
+void Win16SetScriptRun(bool on) { scriptRun = on; }
 
 std::string Win16FindProgramFile(const char* name)
 {
@@ -214,17 +229,79 @@ std::string Win16FindProgramFile(const char* name)
     return std::string();
 }
 
+namespace {
+
+// The link is made when missing and pointed at this program when it leads elsewhere: a
+// program removed and installed again, or installed in another place, leaves a link to a file
+// that is gone, and the registration database that names the link would start nothing. The
+// new link is renamed over the old one, so the name never goes missing on the way. Anything
+// but a link under that name is the user's and stays.
+void PointLinkAtProgram(const std::string& link, const std::string& program)
+{
+    struct stat st {};
+    if (lstat(link.c_str(), &st) != 0) {
+        if (MakeDirectories(DirectoryOf(link)))
+            symlink(program.c_str(), link.c_str());
+        return;
+    }
+    if (!S_ISLNK(st.st_mode))
+        return;
+    char target[4096];
+    const ssize_t n = readlink(link.c_str(), target, sizeof target);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof target && std::string(target, static_cast<size_t>(n)) == program)
+        return;
+    const std::string fresh = DirectoryOf(link) + "/." + NameOf(link) + ".w16-new-" + std::to_string(getpid());
+    unlink(fresh.c_str());
+    if (symlink(program.c_str(), fresh.c_str()) == 0 && rename(fresh.c_str(), link.c_str()) != 0)
+        unlink(fresh.c_str());
+}
+
+} // namespace
+
+// The folder GetModuleFileName names: the user's own folder of an installed program.
+std::string ModuleFolder()
+{
+    const std::string path = ProgramFile();
+    if (!KernelInstalledDataDirectory().empty())
+        return UserDataDirectory(NameOf(path));
+    return DirectoryOf(path);
+}
+
+// A help request that is the module's file name cut short and ended with '?' (the program
+// builds its help path from that name in a buffer too small for the user's data folder here):
+// the program's own help file, named after the module, where the program keeps its files.
+// "" for any other request.
+std::string Win16FindModuleHelpFile(const char* requested)
+{
+    const std::string wanted = requested ? requested : "";
+    if (wanted.size() < 2 || wanted.back() != '?')
+        return std::string();
+    const std::string own = Win16ProgramFileName((ModuleFolder() + "/" + NameOf(ProgramFile())).c_str());
+    if (own.compare(0, wanted.size() - 1, wanted, 0, wanted.size() - 1) != 0)
+        return std::string();
+    const std::string names[] = {module && module->moduleName ? module->moduleName : "", NameOf(ProgramFile())};
+    for (std::string name : names) {
+        if (name.empty())
+            continue;
+        for (char& c : name)
+            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        const std::string found = Win16FindProgramFile((name + ".HLP").c_str());
+        if (!found.empty())
+            return found;
+    }
+    return std::string();
+}
+
 // The name in the user's folder is a link to the installed program, so whoever starts the
-// module by its file name (the registration database, say) still starts the program.
+// module by its file name (the registration database, say) still starts the program. A run
+// for a script names the link without making it.
 INT16 GetModuleFileName(HINSTANCE hInst, LPSTR buffer, INT16 cchMax)
 {
     std::string path = ProgramFile();
     if (!KernelInstalledDataDirectory().empty()) {
-        const std::string own = UserDataDirectory(NameOf(path));
-        const std::string link = own + "/" + NameOf(path);
-        struct stat st {};
-        if (lstat(link.c_str(), &st) != 0 && MakeDirectories(own))
-            symlink(path.c_str(), link.c_str());
+        const std::string link = UserDataDirectory(NameOf(path)) + "/" + NameOf(path);
+        if (!scriptRun)
+            PointLinkAtProgram(link, path);
         path = link;
     }
     const std::string name = Win16ProgramFileName(path.c_str());

@@ -20,4 +20,5 @@ void Win16KernelResetForTests()
     KernelResetTime();
     KernelResetVersion();
     KernelReapChildren();
+    Win16SetScriptRun(false);
 }

@@ -9,7 +9,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -100,7 +103,7 @@ void Later(std::function<void()> action)
 
 // ---- The registry of interfaces that are not QObjects ----
 
-enum class NODE { Window, MenuBar, Menu, MenuItem, ListItem };
+enum class NODE { Window, MenuBar, Menu, MenuItem, ListItem, TitleBar, FramePart };
 struct NODEKEY {
     NODE kind;
     HWND hwnd;        // the window, or the menu's owner
@@ -135,6 +138,9 @@ QAccessibleInterface* WindowInterface(HWND hwnd);
 QAccessibleInterface* MenuBarInterface(HWND hwnd);
 QAccessibleInterface* MenuItemInterface(HWND owner, HMENU menu, INT16 index, const NODEKEY& parent);
 QAccessibleInterface* ListItemInterface(HWND list, INT16 index);
+QAccessibleInterface* TitleBarInterface(HWND hwnd);
+void KnowEditText(HWND hwnd);
+QAccessibleInterface* FramePartInterface(HWND hwnd, INT16 part);
 
 // Children of a window: the menu bar of a top-level window, the items of a list box, then
 // the child windows in their order.
@@ -144,6 +150,9 @@ std::vector<QAccessibleInterface*> ChildrenOf(HWND hwnd)
     WND* w = WndFromHandle(hwnd);
     if (!w)
         return out;
+    RECT caption;
+    if (!WndIsChild(w) && AccCaptionRect(hwnd, &caption))
+        out.push_back(TitleBarInterface(hwnd));
     if (!WndIsChild(w) && WndHasMenuBar(w))
         out.push_back(MenuBarInterface(hwnd));
     if (AccKindOf(hwnd) == ACCK_LIST)
@@ -286,7 +295,7 @@ public:
         if (IsEdit())
             SendMessage(hwnd_, EM_SETSEL, 0, MAKELPARAM(static_cast<WORD>(start), static_cast<WORD>(end)));
     }
-    int cursorPosition() const override { return HIWORD(Sel()); }
+    int cursorPosition() const override { return IsEdit() ? AccCaretOf(hwnd_) : 0; }
     void setCursorPosition(int position) override { setSelection(0, position, position); }
     QString text(int start, int end) const override { return Whole().mid(start, end - start); }
     int characterCount() const override { return static_cast<int>(Whole().size()); }
@@ -448,6 +457,8 @@ public:
     {
         if (!menu_)
             return WindowInterface(owner_);
+        if (parent_.kind == NODE::FramePart)
+            return FramePartInterface(owner_, parent_.index);
         return MenuItemInterface(parent_.hwnd, parent_.menu, parent_.index, NODEKEY{});
     }
     QAccessibleInterface* child(int index) const override
@@ -494,7 +505,7 @@ public:
     MenuItemNode(HWND owner, HMENU menu, INT16 index, const NODEKEY& parent)
         : owner_(owner), menu_(menu), index_(index), parent_(parent) {}
 
-    bool Item(ACCMENUITEM* item) const { return AccMenuItemAt(menu_, index_, item); }
+    bool Item(ACCMENUITEM* item) const { return AccMenuItemAt(menu_, index_, item, owner_); }
     bool OnBar() const { return Win16GetWindowMenu(owner_) == menu_; }
 
     bool isValid() const override
@@ -614,6 +625,287 @@ private:
     NODEKEY parent_;
 };
 
+// ---- The frame: the caption bar and its boxes ----
+
+QRect ToQRect(const RECT& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+class TitleBarNode : public QAccessibleInterface {
+public:
+    explicit TitleBarNode(HWND hwnd) : hwnd_(hwnd) {}
+
+    std::vector<INT16> Parts() const
+    {
+        std::vector<INT16> out;
+        RECT r;
+        for (INT16 p = 0; p < ACCF_PARTS; ++p)
+            if (AccFramePartRect(hwnd_, static_cast<ACCFRAMEPART>(p), &r))
+                out.push_back(p);
+        return out;
+    }
+
+    bool isValid() const override
+    {
+        RECT r;
+        return IsWindow(hwnd_) && AccCaptionRect(hwnd_, &r);
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        QWidget* top = Win16TopLevelWidget(hwnd_);
+        return top ? top->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
+    QAccessibleInterface* parent() const override { return WindowInterface(hwnd_); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::vector<INT16> parts = Parts();
+        return index >= 0 && index < static_cast<int>(parts.size())
+                   ? FramePartInterface(hwnd_, parts[static_cast<size_t>(index)])
+                   : nullptr;
+    }
+    int childCount() const override { return static_cast<int>(Parts().size()); }
+    int indexOfChild(const QAccessibleInterface* c) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (child(i) == c)
+                return i;
+        return -1;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? U(AccNameOf(hwnd_)) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        RECT r;
+        AccCaptionRect(hwnd_, &r);
+        return ToQRect(r);
+    }
+    QAccessible::Role role() const override { return QAccessible::TitleBar; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !IsWindowVisible(hwnd_);
+        s.active = GetActiveWindow() == hwnd_;
+        return s;
+    }
+
+private:
+    HWND hwnd_;
+};
+
+class FramePartNode : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    FramePartNode(HWND hwnd, INT16 part) : hwnd_(hwnd), part_(static_cast<ACCFRAMEPART>(part)) {}
+
+    bool IsSystemBox() const { return part_ == ACCF_SYSMENU; }
+    HMENU SystemMenu() const { return IsSystemBox() ? AccSystemMenuOf(hwnd_) : 0; }
+
+    bool isValid() const override
+    {
+        RECT r;
+        return IsWindow(hwnd_) && AccFramePartRect(hwnd_, part_, &r);
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        QWidget* top = Win16TopLevelWidget(hwnd_);
+        return top ? top->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return TitleBarInterface(hwnd_); }
+    // The system box holds the system menu with its items.
+    QAccessibleInterface* child(int index) const override
+    {
+        const HMENU menu = SystemMenu();
+        if (index != 0 || !menu)
+            return nullptr;
+        const NODEKEY self{NODE::FramePart, hwnd_, 0, static_cast<INT16>(part_)};
+        const HWND owner = hwnd_;
+        return Node(NODEKEY{NODE::Menu, owner, menu, -1}, [&] { return new MenuNode(owner, menu, self); });
+    }
+    int childCount() const override { return SystemMenu() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* c) const override { return c && c == child(0) ? 0 : -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return U(AccFramePartName(hwnd_, part_));
+        if (t == QAccessible::Accelerator && IsSystemBox())
+            return QStringLiteral("Alt+Space");
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        RECT r;
+        AccFramePartRect(hwnd_, part_, &r);
+        return ToQRect(r);
+    }
+    QAccessible::Role role() const override { return IsSystemBox() ? QAccessible::ButtonMenu : QAccessible::PushButton; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !IsWindowVisible(hwnd_);
+        s.disabled = !IsWindowEnabled(hwnd_);
+        s.hasPopup = IsSystemBox();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        return {IsSystemBox() ? QAccessibleActionInterface::showMenuAction() : QAccessibleActionInterface::pressAction()};
+    }
+    void doAction(const QString& name) override
+    {
+        if (!actionNames().contains(name))
+            return;
+        const HWND hwnd = hwnd_;
+        const ACCFRAMEPART part = part_;
+        Later([hwnd, part] { AccPressFramePart(hwnd, part); });
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        return actionNames().contains(name) && IsSystemBox() ? QStringList{QStringLiteral("Alt+Space")} : QStringList();
+    }
+
+private:
+    HWND hwnd_;
+    ACCFRAMEPART part_;
+};
+
+// ---- An item of a popup while it is open (a Qt menu built from the layer's menu) ----
+
+class PopupItemNode : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit PopupItemNode(QAction* action) : action_(action) {}
+
+    // The open menu that holds the item.
+    QMenu* Menu() const
+    {
+        if (!action_)
+            return nullptr;
+        for (QObject* o : action_->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(o); menu && menu->actions().contains(action_.data()))
+                return menu;
+        return nullptr;
+    }
+    ACCMENUITEM Item() const
+    {
+        ACCMENUITEM item;
+        if (action_)
+            AccSplitMenuText(Win16FromUnicode(action_->text()).toStdString(), &item);
+        return item;
+    }
+
+    bool isValid() const override { return action_ && Menu(); }
+    QObject* object() const override { return action_.data(); }
+    QWindow* window() const override
+    {
+        QMenu* menu = Menu();
+        return menu ? menu->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(Menu()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && action_ && action_->menu() ? QAccessible::queryAccessibleInterface(action_->menu())
+                                                        : nullptr;
+    }
+    int childCount() const override { return action_ && action_->menu() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* c) const override { return c && c == child(0) ? 0 : -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return U(Item().text);
+        if (t == QAccessible::Accelerator)
+            return U(Item().accelerator);
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        QMenu* menu = Menu();
+        if (!menu)
+            return QRect();
+        return menu->actionGeometry(action_.data()).translated(menu->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override
+    {
+        QMenu* menu = Menu();
+        ACCMENUITEM item;
+        item.flags = (action_ && !action_->isEnabled() ? MF_GRAYED : 0) |
+                     (action_ && action_->isChecked() ? MF_CHECKED : 0);
+        item.popup = action_ && action_->menu() ? 1 : 0;
+        QAccessible::State s = MenuItemState(item, menu && menu->activeAction() == action_.data());
+        s.invisible = !menu || !menu->isVisible();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!action_ || !action_->isEnabled())
+            return {};
+        return {action_->menu() ? QAccessibleActionInterface::showMenuAction()
+                                : QAccessibleActionInterface::pressAction()};
+    }
+    // As a click: a command is chosen and the menus close; a popup item opens its menu.
+    void doAction(const QString& name) override
+    {
+        if (!actionNames().contains(name))
+            return;
+        QPointer<QAction> action = action_;
+        QPointer<QMenu> menu = Menu();
+        Later([action, menu] {
+            if (!action || !menu || !menu->isVisible())
+                return;
+            if (action->menu()) {
+                menu->setActiveAction(action);
+                action->menu()->popup(menu->mapToGlobal(menu->actionGeometry(action).topRight()));
+                return;
+            }
+            action->trigger();
+            // The outermost open menu closes, and with it the ones it opened.
+            QMenu* top = menu;
+            while (QWidget* up = top->parentWidget()) {
+                auto* outer = qobject_cast<QMenu*>(up);
+                if (!outer)
+                    break;
+                top = outer;
+            }
+            top->close();
+        });
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        if (!actionNames().contains(name))
+            return {};
+        const ACCMENUITEM item = Item();
+        const QString mnemonic = item.mnemonic ? QString(QChar(item.mnemonic)).toLower() : QString();
+        return {mnemonic, QString(), U(item.accelerator)};
+    }
+
+private:
+    QPointer<QAction> action_;
+};
+
 // ---- An item of a list box ----
 
 class ListItemNode : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -686,7 +978,10 @@ QAccessibleInterface* WindowInterface(HWND hwnd)
         return nullptr;
     if (!WndIsChild(w))
         return w->widget ? QAccessible::queryAccessibleInterface(w->widget.data()) : nullptr;
-    return Node(NODEKEY{NODE::Window, hwnd, 0, -1}, [hwnd] { return new WindowNode(hwnd); });
+    return Node(NODEKEY{NODE::Window, hwnd, 0, -1}, [hwnd] {
+        KnowEditText(hwnd);   // what a reader sees first; changes are told from here on
+        return new WindowNode(hwnd);
+    });
 }
 
 QAccessibleInterface* MenuBarInterface(HWND hwnd)
@@ -705,8 +1000,21 @@ QAccessibleInterface* ListItemInterface(HWND list, INT16 index)
     return Node(NODEKEY{NODE::ListItem, list, 0, index}, [&] { return new ListItemNode(list, index); });
 }
 
+QAccessibleInterface* TitleBarInterface(HWND hwnd)
+{
+    return Node(NODEKEY{NODE::TitleBar, hwnd, 0, -1}, [hwnd] { return new TitleBarNode(hwnd); });
+}
+
+QAccessibleInterface* FramePartInterface(HWND hwnd, INT16 part)
+{
+    return Node(NODEKEY{NODE::FramePart, hwnd, 0, part}, [&] { return new FramePartNode(hwnd, part); });
+}
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("QAction"))
+        if (auto* action = qobject_cast<QAction*>(object); action && action->property(ACC_POPUP_ITEM).toBool())
+            return new PopupItemNode(action);
     if (className == QLatin1String("QWidget"))
         if (auto* widget = dynamic_cast<Win16Window*>(object))
             return new TopLevelNode(widget);
@@ -721,14 +1029,54 @@ void Send(QAccessibleInterface* iface, QAccessible::Event type)
     Tell(&e);
 }
 
+// Only what changed is told (a typed letter, not the whole field again), so that a reader
+// echoes it; the text before is known from the edit's creation or focus on.
 void TellEditChanged(HWND hwnd, QAccessibleInterface* iface)
 {
     const QString now = U(AccValueOf(hwnd));
     QString& before = editText[hwnd];
     if (before == now)
         return;
-    QAccessibleTextUpdateEvent e(iface, 0, before, now);
+    qsizetype head = 0, tail = 0;
+    while (head < before.size() && head < now.size() && before[head] == now[head])
+        ++head;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    const QString removed = before.mid(head, before.size() - head - tail);
+    const QString inserted = now.mid(head, now.size() - head - tail);
     before = now;
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent e(iface, static_cast<int>(head), inserted);
+        Tell(&e);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent e(iface, static_cast<int>(head), removed);
+        Tell(&e);
+    } else {
+        QAccessibleTextUpdateEvent e(iface, static_cast<int>(head), removed, inserted);
+        Tell(&e);
+    }
+}
+
+void KnowEditText(HWND hwnd)
+{
+    if (AccKindOf(hwnd) == ACCK_EDIT && !editText.count(hwnd))
+        editText[hwnd] = U(AccValueOf(hwnd));
+}
+
+// The caret, and the selection when there is one (a reader reads what the keys passed over).
+void TellCaretMoved(HWND hwnd, QAccessibleInterface* iface)
+{
+    QAccessibleTextInterface* text = iface->textInterface();
+    if (!text || AccKindOf(hwnd) != ACCK_EDIT)
+        return;
+    if (text->selectionCount() > 0) {
+        int start = 0, end = 0;
+        text->selection(0, &start, &end);
+        QAccessibleTextSelectionEvent e(iface, start, end);
+        Tell(&e);
+    }
+    QAccessibleTextCursorEvent e(iface, text->cursorPosition());
     Tell(&e);
 }
 
@@ -767,6 +1115,7 @@ void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
         Send(MenuBarInterface(hwnd), QAccessible::MenuEnd);
         break;
     case EVENT_OBJECT_FOCUS:
+        KnowEditText(hwnd);
         if (top && item >= 0) {
             selectedTitle[hwnd] = item;
             Send(MenuItemInterface(hwnd, Win16GetWindowMenu(hwnd), item, NODEKEY{NODE::MenuBar, hwnd, 0, -1}),
@@ -804,7 +1153,11 @@ void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
             Tell(&e);
         }
         break;
+    case EVENT_OBJECT_TEXTSELECTIONCHANGED:
+        TellCaretMoved(hwnd, iface);
+        break;
     case EVENT_OBJECT_CREATE:
+        KnowEditText(hwnd);
         Send(iface, QAccessible::ObjectCreated);
         break;
     case EVENT_SYSTEM_ALERT:

@@ -7,8 +7,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+// A run for a script writes what it was asked for and nothing else: the toolkit's start-up
+// notes (a session's runtime folder missing under cron or ssh) are left out; its fatal
+// errors still end the run with their reason.
+static void KeepToolkitQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "pelm: %s\n", text.toLocal8Bit().constData());
+}
 
 static bool Set(const char* name)
 {
@@ -20,15 +30,26 @@ int main(int argc, char** argv)
 {
     if (const int done = Win16ProgramOptions(argc, argv); done >= 0)
         return done;
-    if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    // A print for a script starts no toolkit beyond the core: no display, no platform plugin.
+    const bool console = Win16RunSurface() == WIN16_SURFACE_NONE;
+    if (!console && !Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "Pelm needs a desktop display (X11 or Wayland), and none was found: "
                              "DISPLAY and WAYLAND_DISPLAY are not set.\n");
         return 1;
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pelm"));
-    QApplication::setQuitOnLastWindowClosed(false);   // the message loop decides when to end
-    Win16InstallAccessibility();   // the layer's windows, menus and controls for screen readers
+    std::unique_ptr<QCoreApplication> app;
+    if (console) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        const bool quiet = Win16RunSurface() != WIN16_SURFACE_DESKTOP;
+        const QtMessageHandler toolkitMessages = quiet ? qInstallMessageHandler(KeepToolkitQuiet) : nullptr;
+        app = std::make_unique<QApplication>(argc, argv);
+        if (quiet)
+            qInstallMessageHandler(toolkitMessages);
+        QApplication::setQuitOnLastWindowClosed(false);   // the message loop decides when to end
+        Win16InstallAccessibility();   // the layer's windows, menus and controls for screen readers
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("Pelm"));
 
     std::string exe = QCoreApplication::applicationFilePath().toStdString();
     HINSTANCE hInstance = Win16RegisterModule(&ModuleResources, exe.c_str());

@@ -1,8 +1,15 @@
 // The program's own command-line options and its start on the desktop, before Qt starts.
 #pragma once
 
-// Handles --help, --version, checks the values of --seed and --snapshot and refuses unknown
-// "--" options (the exit code, or -1 to go on); --print and --snapshot run off the screen and
-// unattended. Picks the display platform and makes SIGTERM and SIGHUP end the session
+// Handles --help, --version, checks the values of every option and refuses unknown "--"
+// options and bad combinations (the exit code, 2 for a bad command line, or -1 to go on);
+// --print and --snapshot run off the screen, unattended, as runs for a script. Picks the display platform and makes SIGTERM and SIGHUP end the session
 // through the windows.
 int Win16ProgramOptions(int argc, char** argv);
+
+// What the run decided by the options needs from the desktop: nothing (a print), painting off
+// the screen (a snapshot), or the user's display.
+#define WIN16_SURFACE_DESKTOP 0
+#define WIN16_SURFACE_NONE 1
+#define WIN16_SURFACE_OFFSCREEN 2
+int Win16RunSurface();

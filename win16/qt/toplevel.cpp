@@ -13,11 +13,15 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 bool applying = false;   // the layer itself is moving a Qt window
 double fixedRatio = 0;   // dots per pixel fixed by the command line or a test (0: the screen's)
 constexpr int kDeactivateDelay = 150;   // ms a loss of the keyboard must last to count
+constexpr int kInStepDelay = 60;        // ms the window system has to answer a request
+constexpr int kInStepAttempts = 60;     // requests at most before the window system's answer
 
 struct KEYMAP {
     int qt;
@@ -291,11 +295,7 @@ void Win16Window::paintEvent(QPaintEvent*)
     if (w && w->surface) {
         // Moved to a screen of another resolution: what there is now is shown scaled while
         // the whole window is drawn again at the new one.
-        if (w->surface->devicePixelRatio() != QtSurfaceRatio(w) && w->dcs.empty()) {
-            PaintEnsureSurface(w);
-            PaintInvalidate(w, QRegion(0, 0, 0x7fff, 0x7fff), true, true);
-            w->ncDirty = true;
-        }
+        PaintFollowRatio(w);
         p.drawImage(QRectF(0, 0, width(), height()), *w->surface);
     } else {
         p.fillRect(rect(), QColor(192, 192, 192));
@@ -304,22 +304,16 @@ void Win16Window::paintEvent(QPaintEvent*)
 
 void Win16Window::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton) {
+    if (e->button() == Qt::LeftButton)
         leftDown_ = true;
-        pressedAt_ = e->globalPosition().toPoint();
-    }
     Mouse(e, 0);
 }
 
 void Win16Window::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
         leftDown_ = false;
-    if (drag_.on && e->button() == Qt::LeftButton) {
-        FollowDrag(e->globalPosition().toPoint());
-        drag_.on = false;
-        releaseMouse();
-        return;
+        releasedAt_ = e->globalPosition().toPoint();
     }
     Mouse(e, 1);
 }
@@ -333,10 +327,6 @@ void Win16Window::mouseDoubleClickEvent(QMouseEvent* e)
 
 void Win16Window::mouseMoveEvent(QMouseEvent* e)
 {
-    if (drag_.on) {
-        FollowDrag(e->globalPosition().toPoint());
-        return;
-    }
     Mouse(e, 2);
 }
 
@@ -360,54 +350,71 @@ void Win16Window::DropOwnIcon()
         delete icon_.data();
 }
 
-bool Win16Window::StartOwnDrag(Qt::Edges edges)
+// A move and a resize of one configure arrive as two events, the resize first; the widget's
+// own geometry then still has the old place. The window's geometry is whole from the start,
+// so both events pass on the same, complete rectangle.
+void Win16Window::HostGeometryEvent(QEvent* e)
 {
-    // Only while the button that began it is still down: it ends with that button's release.
-    if (!hwnd_ || !leftDown_ || drag_.on)
-        return false;
-    drag_.on = true;
-    drag_.edges = edges;
-    drag_.start = pressedAt_;
-    drag_.startRect = geometry();
-    grabMouse();
-    return true;
-}
-
-void Win16Window::FollowDrag(QPoint global)
-{
-    if (!hwnd_ || !IsWindow(hwnd_))
-        return;
-    const QPoint d = global - drag_.start;
-    QRect r = drag_.startRect;
-    // The smallest window still shows its caption buttons and frame.
-    const int minW = 3 * GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXFRAME);
-    const int minH = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
-    if (!drag_.edges) {
-        r.translate(d);
-    } else {
-        if (drag_.edges & Qt::LeftEdge)
-            r.setLeft(std::min(r.left() + d.x(), r.right() + 1 - minW));
-        if (drag_.edges & Qt::RightEdge)
-            r.setRight(std::max(r.right() + d.x(), r.left() + minW - 1));
-        if (drag_.edges & Qt::TopEdge)
-            r.setTop(std::min(r.top() + d.y(), r.bottom() + 1 - minH));
-        if (drag_.edges & Qt::BottomEdge)
-            r.setBottom(std::max(r.bottom() + d.y(), r.top() + minH - 1));
+    const QRect g = windowHandle() ? windowHandle()->geometry() : geometry();
+    if (e->spontaneous() && !QtApplyingGeometry()) {
+        reported_ = g;
+        attempts_ = 0;
     }
-    SetWindowPos(hwnd_, 0, (INT16)r.x(), (INT16)r.y(), (INT16)r.width(), (INT16)r.height(),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (hwnd_ && isVisible() && !isMinimized())
+        WndHostGeometryChanged(hwnd_, g);
+    if (e->spontaneous() && hwnd_ && inStep_)
+        inStep_->start(kInStepDelay);
 }
 
-void Win16Window::moveEvent(QMoveEvent*)
+void Win16Window::moveEvent(QMoveEvent* e)
 {
-    if (hwnd_ && isVisible() && !isMinimized())
-        WndHostGeometryChanged(hwnd_, geometry());
+    HostGeometryEvent(e);
 }
 
-void Win16Window::resizeEvent(QResizeEvent*)
+void Win16Window::resizeEvent(QResizeEvent* e)
 {
-    if (hwnd_ && isVisible() && !isMinimized())
-        WndHostGeometryChanged(hwnd_, geometry());
+    HostGeometryEvent(e);
+}
+
+void Win16Window::RequestGeometry(const QRect& g)
+{
+    if (reported_.isNull() && windowHandle())
+        reported_ = windowHandle()->geometry();
+    if (geometry() == g && reported_ != g && reported_.isValid()) {
+        // Qt takes a dropped request for granted and would not send it again: first what
+        // the window system has, then what we want.
+        setGeometry(reported_);
+    }
+    if (geometry() != g)
+        setGeometry(g);
+    if (!inStep_) {
+        inStep_ = new QTimer(this);
+        inStep_->setSingleShot(true);
+        connect(inStep_, &QTimer::timeout, this, [this] { CheckInStep(); });
+    }
+    if (!inStep_->isActive())
+        inStep_->start(kInStepDelay);
+}
+
+// The window system has had time to answer: if what it reported last is not the layer's
+// rectangle, the request was dropped (a window manager sizing the window with the mouse
+// drops them until the button is released), so ask again, less often as it goes on.
+void Win16Window::CheckInStep()
+{
+    WND* w = hwnd_ ? WndFromHandle(hwnd_) : nullptr;
+    if (!w || !isVisible() || (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) || QGuiApplication::platformName() != "xcb")
+        return;
+    const QRect g(w->rcWindow.left, w->rcWindow.top, w->rcWindow.right - w->rcWindow.left,
+                  w->rcWindow.bottom - w->rcWindow.top);
+    if (reported_ == g || attempts_ >= kInStepAttempts) {
+        attempts_ = 0;
+        return;
+    }
+    ++attempts_;
+    applying = true;
+    RequestGeometry(g);
+    applying = false;
+    inStep_->start(std::min(kInStepDelay << std::min(attempts_, 4), 1000));
 }
 
 void Win16Window::changeEvent(QEvent* e)
@@ -442,7 +449,7 @@ qreal QtSurfaceRatio(const WND* top)
     if (fixedRatio > 0)
         return fixedRatio;
     if (!QtRealMode())
-        return 1;
+        return ScreenRatioOfRect(top->rcWindow);
     Win16Window* widget = WidgetOf(const_cast<WND*>(top));
     if (widget && widget->windowHandle())
         return widget->windowHandle()->devicePixelRatio();
@@ -524,8 +531,7 @@ void WndApplyToWidget(WND* w)
             widget->DropOwnIcon();
             if (fromIcon || widget->isMinimized() || (widget->isMaximized() && !(w->style & WS_MAXIMIZE)))
                 widget->showNormal();
-            if (widget->geometry() != g)
-                widget->setGeometry(g);
+            widget->RequestGeometry(g);
             if (!widget->isVisible())
                 widget->show();
         }
@@ -566,17 +572,39 @@ void QtSetCursorShape(WND* top, int shape)
         widget->setCursor(QCursor(static_cast<Qt::CursorShape>(shape)));
 }
 
-void QtStartSystemMove(WND* w)
+bool QtStartSystemMove(WND* w)
 {
     Win16Window* widget = WidgetOf(WndFromHandle(Win16GetTopLevel(w->hwnd)));
-    if (widget && QtRealMode() && widget->windowHandle() && !widget->windowHandle()->startSystemMove())
-        widget->StartOwnDrag(Qt::Edges());   // no window manager
+    return widget && QtRealMode() && widget->windowHandle() && widget->windowHandle()->startSystemMove();
 }
 
-void QtStartSystemResize(WND* w, INT16 hit)
+bool QtStartSystemResize(WND* w, INT16 hit)
 {
     Win16Window* widget = WidgetOf(WndFromHandle(Win16GetTopLevel(w->hwnd)));
-    if (widget && QtRealMode() && widget->windowHandle() &&
-        !widget->windowHandle()->startSystemResize(EdgesFor(hit)))
-        widget->StartOwnDrag(EdgesFor(hit));   // no window manager
+    return widget && QtRealMode() && widget->windowHandle() &&
+           widget->windowHandle()->startSystemResize(EdgesFor(hit));
+}
+
+bool QtLeftButtonReleased(WND* top, POINT* at)
+{
+    Win16Window* widget = WidgetOf(top);
+    QPoint p;
+    if (!widget || !QtRealMode() || !widget->LeftReleased(&p))
+        return false;
+    *at = POINT{(INT16)p.x(), (INT16)p.y()};
+    return true;
+}
+
+void QtTrackInput(WND* top, bool on)
+{
+    Win16Window* widget = WidgetOf(top);
+    if (!widget || !QtRealMode())
+        return;
+    if (on) {
+        widget->grabMouse();
+        widget->grabKeyboard();
+    } else {
+        widget->releaseMouse();
+        widget->releaseKeyboard();
+    }
 }

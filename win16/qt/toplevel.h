@@ -5,6 +5,7 @@
 #include "win16/user/user_internal.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class Win16Window : public QWidget {
@@ -12,8 +13,6 @@ public:
     Win16Window(HWND hwnd, QWidget* owner);
     HWND hwnd() const { return hwnd_; }
     void Detach() { hwnd_ = 0; }
-    // Moves or sizes the window with the mouse ourselves, where the window system does not.
-    bool StartOwnDrag(Qt::Edges edges);
     // Minimised where no window manager iconifies windows: the window hides and the layer
     // shows its icon at the foot of the screen, as the classic desktop did; a double click or
     // Enter on it restores the window, Alt+Space opens its system menu.
@@ -22,6 +21,11 @@ public:
     QWidget* OwnIcon() const { return icon_; }
     // One of its events is being handled (perhaps with a nested loop inside).
     bool Busy() const { return busy_ > 0; }
+    // Asks the window system for the window's rectangle, and keeps asking until the window
+    // system reports it: a window manager that is sizing the window itself drops requests.
+    void RequestGeometry(const QRect& g);
+    // False while the left button is down; else where it went up.
+    bool LeftReleased(QPoint* at) const { *at = releasedAt_; return !leftDown_; }
 
 protected:
     bool event(QEvent* e) override;
@@ -39,18 +43,16 @@ protected:
 private:
     void Key(QKeyEvent* e, bool down);
     void Mouse(QMouseEvent* e, int kind);
-    void FollowDrag(QPoint global);
+    void HostGeometryEvent(QEvent* e);
+    void CheckInStep();
     HWND hwnd_;
     int busy_ = 0;
     QPointer<QWidget> icon_;
-    bool leftDown_ = false;
-    QPoint pressedAt_;          // global, of the last left press
-    struct {
-        bool on = false;
-        Qt::Edges edges;          // none: a move
-        QPoint start;             // global mouse position
-        QRect startRect;
-    } drag_;
+    bool leftDown_ = false;     // by the events this window had
+    QPoint releasedAt_;         // global, of the last left release
+    QRect reported_;            // the geometry the window system last reported
+    QTimer* inStep_ = nullptr;  // the next comparison of that with the layer's rectangle
+    int attempts_ = 0;          // requests since the window system last reported anything
 };
 
 // The virtual key of a Qt key (0 when there is none); letters and digits are their

@@ -69,6 +69,13 @@ void Win16TestClick(HWND hwnd, INT16 x, INT16 y, BOOL right)
     InputMouse(top, at, button, 1, 0, hwnd);
 }
 
+void Win16TestMouse(HWND top, INT16 x, INT16 y, UINT action)
+{
+    if (Win16GetTopLevel(top) != top)
+        return;
+    InputMouse(top, QPoint(x, y), VK_LBUTTON, (int)action, action == 0 ? MK_LBUTTON : 0);
+}
+
 void Win16TestPump()
 {
     for (int i = 0; i < kPumpLimit; i++) {

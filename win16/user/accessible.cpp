@@ -47,6 +47,7 @@ const KINDRULE kKinds[] = {
 
 std::set<HWND> alerts;
 std::unordered_map<HWND, std::string> wordsShown;   // the last WM_GETACCTEXT of a painted window
+std::unordered_map<HWND, std::string> valuesShown;  // the last WM_GETACCVALUE of a painted window
 
 std::string TextOf(HWND hwnd)
 {
@@ -73,6 +74,17 @@ bool OwnWords(HWND hwnd, std::string* words)
         return false;
     words->assign(buffer.data(), std::min<size_t>(static_cast<size_t>(n), buffer.size() - 1));
     return true;
+}
+
+// The value a control of the program's own draws, when it answers WM_GETACCVALUE.
+std::string DrawnValue(HWND hwnd)
+{
+    WND* w = WndFromHandle(hwnd);
+    if (!w || !w->cls || w->cls->system || !WndIsChild(w))
+        return std::string();
+    char buffer[256] = "";
+    const LRESULT n = SendMessage(hwnd, WM_GETACCVALUE, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+    return n > 0 ? std::string(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1)) : std::string();
 }
 
 bool HasOwnWords(ACCKIND kind)
@@ -121,6 +133,31 @@ bool PathTo(HMENU menu, HMENU target, std::vector<std::pair<HMENU, WORD>>* path,
     return false;
 }
 
+// The dots that lead the eye from a key to its meaning ("F1 . . . . .") are not read.
+std::string WithoutLeader(const std::string& text)
+{
+    size_t end = text.size(), dots = 0;
+    while (end > 0 && (text[end - 1] == '.' || text[end - 1] == ' ')) {
+        dots += text[end - 1] == '.';
+        --end;
+    }
+    const bool spaced = text.find(". .", end) != std::string::npos;
+    return dots >= 4 && spaced ? text.substr(0, end) : text;
+}
+
+// A label that shows a value (a folder's path: no mnemonic) under a caption with one: the
+// control is read as the caption, then the value.
+HWND CaptionOfValueLabel(HWND label)
+{
+    if (!(StyleOf(label) & SS_NOPREFIX))
+        return 0;
+    HWND caption = GetWindow(label, GW_HWNDPREV);
+    if (!caption || AccKindOf(caption) != ACCK_TEXT || (StyleOf(caption) & SS_NOPREFIX) ||
+        !(StyleOf(caption) & WS_VISIBLE) || !ControlMnemonic(TextOf(caption).c_str()))
+        return 0;
+    return caption;
+}
+
 }  // namespace
 
 std::string AccStripMnemonic(const std::string& text)
@@ -158,7 +195,8 @@ ACCKIND AccKindOf(HWND hwnd)
 
 HWND AccLabelOf(HWND hwnd)
 {
-    if (!IsWindow(hwnd) || HasOwnWords(AccKindOf(hwnd)))
+    const ACCKIND kind = IsWindow(hwnd) ? AccKindOf(hwnd) : ACCK_CLIENT;
+    if (!IsWindow(hwnd) || HasOwnWords(kind) || kind == ACCK_SEPARATOR || kind == ACCK_GRAPHIC)
         return 0;
     HWND before = GetWindow(hwnd, GW_HWNDPREV);
     if (!before || AccKindOf(before) != ACCK_TEXT || !(StyleOf(before) & WS_VISIBLE))
@@ -187,19 +225,23 @@ std::string AccNameOf(HWND hwnd)
     case ACCK_GROUPBOX:
         return AccStripMnemonic(TextOf(hwnd));
     case ACCK_TEXT:
-        return (StyleOf(hwnd) & SS_NOPREFIX) ? TextOf(hwnd) : AccStripMnemonic(TextOf(hwnd));
+        return WithoutLeader((StyleOf(hwnd) & SS_NOPREFIX) ? TextOf(hwnd) : AccStripMnemonic(TextOf(hwnd)));
     case ACCK_READ:
         return OwnWords(hwnd, &words) ? words : TextOf(hwnd);
     default:
         break;
     }
-    if (HWND label = AccLabelOf(hwnd))
+    if (HWND label = AccLabelOf(hwnd)) {
+        if (HWND caption = CaptionOfValueLabel(label))
+            return AccNameOf(caption) + " " + AccNameOf(label);
         return AccNameOf(label);
-    // The parts of a combo box are named as the box; a scroll bar beside a field, as the field.
+    }
+    // The parts of a combo box are named as the box; a scroll bar or a list right after a
+    // named field (a spin arrow, the files under a file name), as the field.
     HWND parent = GetParent(hwnd);
     if (IsCombo(parent))
         return AccNameOf(parent);
-    if (kind == ACCK_SCROLLBAR)
+    if (kind == ACCK_SCROLLBAR || kind == ACCK_LIST)
         if (HWND before = GetWindow(hwnd, GW_HWNDPREV); before && AccLabelOf(before))
             return AccNameOf(before);
     if (kind == ACCK_CLIENT)
@@ -212,8 +254,11 @@ char AccMnemonicOf(HWND hwnd)
     const ACCKIND kind = AccKindOf(hwnd);
     if (IsButtonKind(kind) || kind == ACCK_GROUPBOX)
         return ControlMnemonic(TextOf(hwnd).c_str());
-    if (HWND label = AccLabelOf(hwnd))
+    if (HWND label = AccLabelOf(hwnd)) {
+        if (HWND caption = CaptionOfValueLabel(label))
+            label = caption;
         return (StyleOf(label) & SS_NOPREFIX) ? 0 : ControlMnemonic(TextOf(label).c_str());
+    }
     return 0;
 }
 
@@ -300,8 +345,13 @@ std::string AccValueOf(HWND hwnd)
         return buffer.data();
     }
     default:
-        return std::string();
+        return DrawnValue(hwnd);
     }
+}
+
+INT16 AccCaretOf(HWND hwnd)
+{
+    return AccKindOf(hwnd) == ACCK_EDIT ? static_cast<INT16>(EditCaretOf(hwnd)) : 0;
 }
 
 BOOL AccDoDefaultAction(HWND hwnd)
@@ -378,30 +428,47 @@ INT16 AccMenuCount(HMENU menu)
     return data ? static_cast<INT16>(data->items.size()) : 0;
 }
 
-bool AccMenuItemAt(HMENU menu, INT16 index, ACCMENUITEM* out)
+bool AccMenuItemAt(HMENU menu, INT16 index, ACCMENUITEM* out, HWND owner)
 {
     const MENUDATA* data = MenuFromHandle(menu);
     if (!data || index < 0 || static_cast<size_t>(index) >= data->items.size())
         return false;
     const MENUITEMDATA& item = data->items[static_cast<size_t>(index)];
-    const size_t tab = item.text.find('\t');
-    const std::string words = item.text.substr(0, tab);
     *out = ACCMENUITEM{};
-    out->text = AccStripMnemonic(words);
-    out->mnemonic = ControlMnemonic(words.c_str());
-    out->accelerator = tab == std::string::npos ? std::string() : item.text.substr(tab + 1);
+    AccSplitMenuText(item.text, out);
     out->flags = item.flags;
     out->id = (item.flags & MF_POPUP) ? 0 : item.id;
     out->popup = (item.flags & MF_POPUP) ? static_cast<HMENU>(item.id) : 0;
+    // The system menu's items are enabled as it opens; a reader sees them as they will be.
+    if (WND* w = WndFromHandle(owner); w && out->id && menu == AccSystemMenuOf(owner)) {
+        out->flags &= ~(MF_GRAYED | MF_DISABLED);
+        if (!NcSystemCommandAllowed(w, out->id))
+            out->flags |= MF_GRAYED;
+    }
     return true;
+}
+
+void AccSplitMenuText(const std::string& shown, ACCMENUITEM* item)
+{
+    const size_t tab = shown.find('\t');
+    const std::string words = shown.substr(0, tab);
+    item->text = AccStripMnemonic(words);
+    item->mnemonic = ControlMnemonic(words.c_str());
+    item->accelerator = tab == std::string::npos ? std::string() : shown.substr(tab + 1);
 }
 
 BOOL AccChooseMenuItem(HWND owner, HMENU menu, INT16 index)
 {
     ACCMENUITEM item;
-    if (!IsWindow(owner) || !IsWindowEnabled(owner) || !AccMenuItemAt(menu, index, &item) ||
+    if (!IsWindow(owner) || !IsWindowEnabled(owner) || !AccMenuItemAt(menu, index, &item, owner) ||
         (item.flags & MF_SEPARATOR))
         return FALSE;
+    if (menu == AccSystemMenuOf(owner)) {
+        if (item.flags & (MF_GRAYED | MF_DISABLED))
+            return FALSE;
+        PostMessage(owner, WM_SYSCOMMAND, static_cast<WPARAM>(item.id), 0);
+        return TRUE;
+    }
     const HMENU bar = Win16GetWindowMenu(owner);
     if (menu == bar) {
         // A title of the bar opens as a click on it would (or a command right on the bar runs).
@@ -428,6 +495,92 @@ BOOL AccChooseMenuItem(HWND owner, HMENU menu, INT16 index)
         return FALSE;
     PostMessage(owner, WM_COMMAND, static_cast<WPARAM>(item.id), 0);
     return TRUE;
+}
+
+// ---- The frame ----
+
+namespace {
+
+// The caption's parts in window coordinates, with their system command and names.
+struct FRAMEPARTRULE {
+    ACCFRAMEPART part;
+    RECT NCCAPTION::*box;
+    const char* name;
+    const char* zoomedName;   // when the window is maximised
+};
+const FRAMEPARTRULE kFrameParts[] = {
+    {ACCF_SYSMENU, &NCCAPTION::sysBox, "System Menu", "System Menu"},
+    {ACCF_MINIMIZE, &NCCAPTION::minBox, "Minimize", "Minimize"},
+    {ACCF_MAXIMIZE, &NCCAPTION::maxBox, "Maximize", "Restore"},
+};
+
+WND* TopLevelOf(HWND hwnd)
+{
+    WND* w = WndFromHandle(hwnd);
+    return w && !WndIsChild(w) ? w : nullptr;
+}
+
+BOOL ToScreen(WND* w, RECT box, RECT* screen)
+{
+    *screen = RECT{};
+    if (box.right <= box.left || box.bottom <= box.top)
+        return FALSE;
+    const QPoint origin = WndWindowScreenOrigin(w);
+    *screen = RECT{INT16(box.left + origin.x()), INT16(box.top + origin.y()), INT16(box.right + origin.x()),
+                   INT16(box.bottom + origin.y())};
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL AccCaptionRect(HWND hwnd, RECT* screen)
+{
+    *screen = RECT{};
+    WND* w = TopLevelOf(hwnd);
+    return w && ToScreen(w, NcCaptionParts(w).bar, screen);
+}
+
+BOOL AccFramePartRect(HWND hwnd, ACCFRAMEPART part, RECT* screen)
+{
+    *screen = RECT{};
+    WND* w = TopLevelOf(hwnd);
+    if (!w || part >= ACCF_PARTS)
+        return FALSE;
+    return ToScreen(w, NcCaptionParts(w).*kFrameParts[part].box, screen);
+}
+
+std::string AccFramePartName(HWND hwnd, ACCFRAMEPART part)
+{
+    WND* w = TopLevelOf(hwnd);
+    if (!w || part >= ACCF_PARTS)
+        return std::string();
+    return (w->style & WS_MAXIMIZE) ? kFrameParts[part].zoomedName : kFrameParts[part].name;
+}
+
+BOOL AccPressFramePart(HWND hwnd, ACCFRAMEPART part)
+{
+    RECT r;
+    WND* w = TopLevelOf(hwnd);
+    if (!w || !IsWindowEnabled(hwnd) || !AccFramePartRect(hwnd, part, &r))
+        return FALSE;
+    switch (part) {
+    case ACCF_SYSMENU:
+        NcTrackSystemMenu(w);
+        break;
+    case ACCF_MINIMIZE:
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        break;
+    default:
+        SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
+        break;
+    }
+    return TRUE;
+}
+
+HMENU AccSystemMenuOf(HWND hwnd)
+{
+    RECT r;
+    return AccFramePartRect(hwnd, ACCF_SYSMENU, &r) ? GetSystemMenu(hwnd, FALSE) : 0;
 }
 
 // ---- Hooks ----
@@ -476,6 +629,13 @@ void AccWindowPainted(HWND hwnd)
 {
     if (!QtAccActive())
         return;
+    if (const std::string value = DrawnValue(hwnd); !value.empty()) {
+        auto [it, first] = valuesShown.try_emplace(hwnd, value);
+        if (!first && it->second != value) {
+            it->second = value;
+            QtAccNotify(EVENT_OBJECT_VALUECHANGE, hwnd, -1);
+        }
+    }
     std::string words;
     if (!OwnWords(hwnd, &words))
         return;
@@ -492,6 +652,7 @@ void AccWindowDestroyed(HWND hwnd)
 {
     alerts.erase(hwnd);
     wordsShown.erase(hwnd);
+    valuesShown.erase(hwnd);
     QtAccForget(hwnd);
 }
 

@@ -21,6 +21,7 @@ class QAccessibleEvent;
 #define EVENT_OBJECT_STATECHANGE 0x800A
 #define EVENT_OBJECT_NAMECHANGE 0x800C
 #define EVENT_OBJECT_VALUECHANGE 0x800E
+#define EVENT_OBJECT_TEXTSELECTIONCHANGED 0x8014   // an edit's caret or selection moved
 
 // ---- Hooks: one call where USER changes something a screen reader follows ----
 
@@ -80,7 +81,8 @@ HWND AccLabelOf(HWND hwnd);
 HWND AccLabelled(HWND label);               // the control a static text names, 0: none
 DWORD AccStateOf(HWND hwnd);
 char AccMnemonicOf(HWND hwnd);              // its own or its label's, upper case; 0: none
-std::string AccValueOf(HWND hwnd);          // edit and combo box text, scroll position
+std::string AccValueOf(HWND hwnd);          // edit and combo box text, a drawn value
+INT16 AccCaretOf(HWND hwnd);                // an edit's caret, at either end of the selection
 // Its default action as a click would do it: press, toggle, select. FALSE: it has none.
 BOOL AccDoDefaultAction(HWND hwnd);
 // The arrows of a scroll bar: -1 the up (left) arrow, +1 the down (right) arrow.
@@ -102,10 +104,29 @@ struct ACCMENUITEM {
     HMENU popup = 0;
 };
 INT16 AccMenuCount(HMENU menu);
-bool AccMenuItemAt(HMENU menu, INT16 index, ACCMENUITEM* item);
+// With the owner given, an item of its system menu is grayed as the window's state wants it.
+bool AccMenuItemAt(HMENU menu, INT16 index, ACCMENUITEM* item, HWND owner = 0);
+// An item's words as shown ("Delete &Quote...\tCtrl+D") into text, mnemonic and key hint.
+void AccSplitMenuText(const std::string& shown, ACCMENUITEM* item);
+// A Qt menu shown for a popup of the layer marks its actions with this property, so that
+// they are read as the layer's items (without '&' and key hint in their names).
+#define ACC_POPUP_ITEM "win16PopupItem"
 // The owner chooses the item as from the menu: its popups are initialised first, a grayed
 // item does nothing, a title of `owner`'s bar opens. FALSE when nothing happens.
 BOOL AccChooseMenuItem(HWND owner, HMENU menu, INT16 index);
+
+// ---- The frame of a top-level window: its caption bar and the boxes on it ----
+
+enum ACCFRAMEPART : WORD { ACCF_SYSMENU, ACCF_MINIMIZE, ACCF_MAXIMIZE, ACCF_PARTS };
+// Where on the screen; FALSE (and an empty rectangle) where the window has no such part.
+BOOL AccCaptionRect(HWND hwnd, RECT* screen);
+BOOL AccFramePartRect(HWND hwnd, ACCFRAMEPART part, RECT* screen);
+std::string AccFramePartName(HWND hwnd, ACCFRAMEPART part);   // the maximise box of a
+                                                              // maximised window restores
+// As a click on it: the system box opens the system menu, the others minimise, maximise or
+// restore the window.
+BOOL AccPressFramePart(HWND hwnd, ACCFRAMEPART part);
+HMENU AccSystemMenuOf(HWND hwnd);           // 0: the window has no system box
 
 // Words without the '&' of mnemonics ("&&" is a plain ampersand).
 std::string AccStripMnemonic(const std::string& text);

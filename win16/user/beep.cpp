@@ -9,5 +9,6 @@ void MessageBeep(UINT type)
         BeepTestRecord(type);
         return;
     }
-    QApplication::beep();
+    if (!Win16IsUnattended())   // nobody hears it, and a print has no toolkit to beep with
+        QApplication::beep();
 }

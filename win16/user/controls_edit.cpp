@@ -2,6 +2,7 @@
 // wrapping, line breaks kept as CR LF) text fields with caret, selection, typing, the arrow
 // keys, Home/End, Delete/Backspace and the clipboard's text. Every change of the text, by the
 // user or by the program, is reported with EN_UPDATE and then EN_CHANGE.
+#include "win16/user/accessible.h"
 #include "win16/user/dialog_internal.h"
 
 #include <algorithm>
@@ -279,6 +280,8 @@ void ReplaceSelection(HWND hwnd, const std::string& insert)
     e->anchor = e->caret = static_cast<UINT>(a + add.size());
     ShowCaretPosition(hwnd, *e);
     Changed(hwnd);
+    if (IsWindow(hwnd))
+        AccNotify(EVENT_OBJECT_TEXTSELECTIONCHANGED, hwnd);
 }
 
 void SetText(HWND hwnd, LPCSTR text)
@@ -299,10 +302,13 @@ void SetText(HWND hwnd, LPCSTR text)
 void SetSelection(HWND hwnd, EDITSTATE& e, UINT anchor, UINT caret)
 {
     UINT size = static_cast<UINT>(e.text.size());
+    const bool moved = e.anchor != std::min(anchor, size) || e.caret != std::min(caret, size);
     e.anchor = std::min(anchor, size);
     e.caret = std::min(caret, size);
     ShowCaretPosition(hwnd, e);
     InvalidateRect(hwnd, nullptr, FALSE);
+    if (moved)
+        AccNotify(EVENT_OBJECT_TEXTSELECTIONCHANGED, hwnd);
 }
 
 // One character back or forward; a CR LF pair counts as one.
@@ -720,6 +726,12 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
+
+UINT EditCaretOf(HWND edit)
+{
+    const EDITSTATE* e = EditFromHandle(edit);
+    return e ? e->caret : 0;
+}
 
 void EditKeepNames(HWND edit)
 {

@@ -1,7 +1,9 @@
 // The SCROLLBAR class as a control: arrows at both ends that send WM_VSCROLL (SBS_VERT) or
 // WM_HSCROLL to the parent, SB_LINEUP/SB_LINEDOWN while pressed (repeating while held), then
 // SB_ENDSCROLL. Win16 packs the position in the low word of lParam and the scroll bar's
-// window in the high word.
+// window in the high word. With a range (SetScrollRange, min < max) it has a thumb between the
+// arrows: a click beside it pages (SB_PAGEUP/SB_PAGEDOWN, repeating), dragging it sends
+// SB_THUMBTRACK and at the release SB_THUMBPOSITION with the position it stands for.
 #include "win16/user/dialog_internal.h"
 
 #include <algorithm>
@@ -9,8 +11,14 @@
 namespace {
 
 // Window words of a scroll bar.
-constexpr INT16 WORD_PART = 0;        // the arrow being pressed: 0 none, 1 up/left, 2 down/right
-constexpr INT16 WORD_INSIDE = 2;      // the pointer is still over that arrow
+constexpr INT16 WORD_PART = 0;        // the part being pressed: a PART_ value
+constexpr INT16 WORD_INSIDE = 2;      // the pointer is still over that part
+constexpr INT16 WORD_MIN = 4;         // the range; no thumb while min >= max
+constexpr INT16 WORD_MAX = 6;
+constexpr INT16 WORD_POS = 8;
+constexpr INT16 WORD_GRAB = 10;       // while dragging: where in the thumb the pointer holds it
+constexpr INT16 kWords = 12;
+enum : WORD { PART_NONE, PART_FIRST, PART_SECOND, PART_PAGEFIRST, PART_PAGESECOND, PART_THUMB };
 constexpr UINT kRepeatTimer = 1;
 constexpr UINT kFirstDelay = 400, kRepeatDelay = 50;
 
@@ -35,23 +43,95 @@ void ArrowRects(HWND hwnd, RECT* first, RECT* second)
     }
 }
 
+INT16 Word(HWND hwnd, INT16 index)
+{
+    return static_cast<INT16>(GetWindowWord(hwnd, index));
+}
+
+bool HasThumb(HWND hwnd)
+{
+    return Word(hwnd, WORD_MIN) < Word(hwnd, WORD_MAX);
+}
+
+// Along the bar: the room between the arrows and the thumb's square in it.
+INT16 Along(HWND hwnd, POINT pt)
+{
+    return IsVertical(hwnd) ? pt.y : pt.x;
+}
+
+void Track(HWND hwnd, INT16* start, INT16* length, INT16* side)
+{
+    RECT first, second;
+    ArrowRects(hwnd, &first, &second);
+    const bool vertical = IsVertical(hwnd);
+    *side = static_cast<INT16>(vertical ? first.bottom - first.top : first.right - first.left);
+    *start = vertical ? first.bottom : first.right;
+    *length = static_cast<INT16>((vertical ? second.top : second.left) - *start);
+}
+
+// The thumb's square, empty without a range or room for it.
+RECT ThumbRect(HWND hwnd)
+{
+    INT16 start, length, side;
+    Track(hwnd, &start, &length, &side);
+    if (!HasThumb(hwnd) || length < side)
+        return RECT{0, 0, 0, 0};
+    const long span = Word(hwnd, WORD_MAX) - Word(hwnd, WORD_MIN);
+    const INT16 at = static_cast<INT16>(start + (length - side) * (Word(hwnd, WORD_POS) - Word(hwnd, WORD_MIN)) / span);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    if (IsVertical(hwnd))
+        return RECT{0, at, rc.right, static_cast<INT16>(at + side)};
+    return RECT{at, 0, static_cast<INT16>(at + side), rc.bottom};
+}
+
+// The position a thumb whose leading edge stands at `edge` means.
+INT16 PositionAt(HWND hwnd, INT16 edge)
+{
+    INT16 start, length, side;
+    Track(hwnd, &start, &length, &side);
+    const INT16 lo = Word(hwnd, WORD_MIN), hi = Word(hwnd, WORD_MAX);
+    if (length <= side)
+        return lo;
+    const long room = length - side;
+    const long offset = std::clamp<long>(edge - start, 0, room);
+    return static_cast<INT16>(lo + ((hi - lo) * offset + room / 2) / room);
+}
+
 WORD PartAt(HWND hwnd, LPARAM lParam)
 {
     RECT first, second;
     ArrowRects(hwnd, &first, &second);
     POINT pt = {static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
     if (PtInRect(&first, pt))
-        return 1;
+        return PART_FIRST;
     if (PtInRect(&second, pt))
-        return 2;
-    return 0;
+        return PART_SECOND;
+    const RECT thumb = ThumbRect(hwnd);
+    if (IsRectEmpty(&thumb))
+        return PART_NONE;
+    if (PtInRect(&thumb, pt))
+        return PART_THUMB;
+    return Along(hwnd, pt) < (IsVertical(hwnd) ? thumb.top : thumb.left) ? PART_PAGEFIRST : PART_PAGESECOND;
 }
 
-void Scroll(HWND hwnd, WORD code)
+// What holding a part down repeats.
+WORD CodeOf(WORD part)
+{
+    switch (part) {
+    case PART_FIRST: return SB_LINEUP;
+    case PART_SECOND: return SB_LINEDOWN;
+    case PART_PAGEFIRST: return SB_PAGEUP;
+    case PART_PAGESECOND: return SB_PAGEDOWN;
+    default: return SB_ENDSCROLL;
+    }
+}
+
+void Scroll(HWND hwnd, WORD code, INT16 pos = 0)
 {
     HWND parent = GetParent(hwnd);
     if (parent)
-        SendMessage(parent, IsVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, code, MAKELPARAM(0, hwnd));
+        SendMessage(parent, IsVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, code, MAKELPARAM(static_cast<WORD>(pos), hwnd));
 }
 
 // A filled triangle pointing up, down, left or right, centred in r.
@@ -112,13 +192,24 @@ void Paint(HWND hwnd, HDC hdc)
     WORD part = GetWindowWord(hwnd, WORD_PART);
     bool inside = GetWindowWord(hwnd, WORD_INSIDE) != 0;
     bool vertical = IsVertical(hwnd);
-    PaintButton(hdc, first, vertical ? 0 : 2, part == 1 && inside);
-    PaintButton(hdc, second, vertical ? 1 : 3, part == 2 && inside);
+    PaintButton(hdc, first, vertical ? 0 : 2, part == PART_FIRST && inside);
+    PaintButton(hdc, second, vertical ? 1 : 3, part == PART_SECOND && inside);
+    RECT thumb = ThumbRect(hwnd);
+    if (!IsRectEmpty(&thumb)) {
+        ControlFill(hdc, thumb, COLOR_BTNFACE);
+        HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+        FrameRect(hdc, &thumb, frame);
+        DeleteObject(frame);
+        InflateRect(&thumb, -1, -1);
+        if (thumb.right - thumb.left >= 4 && thumb.bottom - thumb.top >= 4)
+            ControlRaisedEdge(hdc, thumb, false);
+    }
 }
 
 void Release(HWND hwnd)
 {
-    if (!GetWindowWord(hwnd, WORD_PART))
+    const WORD part = GetWindowWord(hwnd, WORD_PART);
+    if (!part)
         return;
     KillTimer(hwnd, kRepeatTimer);
     SetWindowWord(hwnd, WORD_PART, 0);
@@ -126,7 +217,21 @@ void Release(HWND hwnd)
     if (GetCapture() == hwnd)
         ReleaseCapture();
     InvalidateRect(hwnd, nullptr, FALSE);
+    if (part == PART_THUMB)
+        Scroll(hwnd, SB_THUMBPOSITION, Word(hwnd, WORD_POS));
     Scroll(hwnd, SB_ENDSCROLL);
+}
+
+// The thumb follows the pointer; the owner hears where it stands and sets the position.
+void Drag(HWND hwnd, LPARAM lParam)
+{
+    POINT pt = {static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
+    const INT16 pos = PositionAt(hwnd, static_cast<INT16>(Along(hwnd, pt) - Word(hwnd, WORD_GRAB)));
+    if (pos == Word(hwnd, WORD_POS))
+        return;
+    SetWindowWord(hwnd, WORD_POS, static_cast<WORD>(pos));
+    InvalidateRect(hwnd, nullptr, FALSE);
+    Scroll(hwnd, SB_THUMBTRACK, pos);
 }
 
 LRESULT ScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -151,14 +256,25 @@ LRESULT ScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowWord(hwnd, WORD_INSIDE, 1);
         SetCapture(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
+        if (part == PART_THUMB) {
+            const RECT thumb = ThumbRect(hwnd);
+            POINT pt = {static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
+            SetWindowWord(hwnd, WORD_GRAB,
+                          static_cast<WORD>(Along(hwnd, pt) - (IsVertical(hwnd) ? thumb.top : thumb.left)));
+            return 0;
+        }
         SetTimer(hwnd, kRepeatTimer, kFirstDelay, nullptr);
-        Scroll(hwnd, part == 1 ? SB_LINEUP : SB_LINEDOWN);
+        Scroll(hwnd, CodeOf(part));
         return 0;
     }
     case WM_MOUSEMOVE: {
         WORD part = GetWindowWord(hwnd, WORD_PART);
         if (!part)
             return 0;
+        if (part == PART_THUMB) {
+            Drag(hwnd, lParam);
+            return 0;
+        }
         WORD inside = PartAt(hwnd, lParam) == part ? 1 : 0;
         if (inside != GetWindowWord(hwnd, WORD_INSIDE)) {
             SetWindowWord(hwnd, WORD_INSIDE, inside);
@@ -173,7 +289,7 @@ LRESULT ScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         SetTimer(hwnd, kRepeatTimer, kRepeatDelay, nullptr);
         if (GetWindowWord(hwnd, WORD_INSIDE))
-            Scroll(hwnd, part == 1 ? SB_LINEUP : SB_LINEDOWN);
+            Scroll(hwnd, CodeOf(part));
         return 0;
     }
     case WM_LBUTTONUP: Release(hwnd); return 0;
@@ -198,8 +314,48 @@ void ControlsRegisterScrollBar()
     WNDCLASS wc{};
     wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
     wc.lpfnWndProc = ScrollBarWndProc;
-    wc.cbWndExtra = 4;
+    wc.cbWndExtra = kWords;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.lpszClassName = "SCROLLBAR";
     RegisterClass(&wc);
+}
+
+// The range and position of a scroll bar control (SB_CTL); the window's own bars are not kept.
+void SetScrollRange(HWND hwnd, INT16 bar, INT16 minPos, INT16 maxPos, BOOL redraw)
+{
+    if (bar != SB_CTL || !IsWindow(hwnd))
+        return;
+    SetWindowWord(hwnd, WORD_MIN, static_cast<WORD>(minPos));
+    SetWindowWord(hwnd, WORD_MAX, static_cast<WORD>(maxPos));
+    const INT16 pos = std::clamp<INT16>(Word(hwnd, WORD_POS), minPos, std::max(minPos, maxPos));
+    SetWindowWord(hwnd, WORD_POS, static_cast<WORD>(pos));
+    if (redraw)
+        InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void GetScrollRange(HWND hwnd, INT16 bar, INT16* minPos, INT16* maxPos)
+{
+    const bool ok = bar == SB_CTL && IsWindow(hwnd);
+    if (minPos)
+        *minPos = ok ? Word(hwnd, WORD_MIN) : 0;
+    if (maxPos)
+        *maxPos = ok ? Word(hwnd, WORD_MAX) : 0;
+}
+
+// The previous position; a position outside the range is taken as its nearest end.
+INT16 SetScrollPos(HWND hwnd, INT16 bar, INT16 pos, BOOL redraw)
+{
+    if (bar != SB_CTL || !IsWindow(hwnd))
+        return 0;
+    const INT16 old = Word(hwnd, WORD_POS);
+    const INT16 lo = Word(hwnd, WORD_MIN), hi = std::max(lo, Word(hwnd, WORD_MAX));
+    SetWindowWord(hwnd, WORD_POS, static_cast<WORD>(std::clamp(pos, lo, hi)));
+    if (redraw && old != Word(hwnd, WORD_POS))
+        InvalidateRect(hwnd, nullptr, FALSE);
+    return old;
+}
+
+INT16 GetScrollPos(HWND hwnd, INT16 bar)
+{
+    return bar == SB_CTL && IsWindow(hwnd) ? Word(hwnd, WORD_POS) : 0;
 }

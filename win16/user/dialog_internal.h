@@ -25,6 +25,8 @@ void ControlsRegisterEdit();
 // their carried form (Win16ReadCarried); other edits take such a character as '?'.
 void EditKeepNames(HWND edit);
 bool EditKeepsNames(HWND hwnd);
+// Where the caret of an edit is: at either end of its selection (0 for another window).
+UINT EditCaretOf(HWND edit);
 void ControlsRegisterScrollBar();
 void ControlsRegisterListBox();
 void ControlsRegisterComboBox();

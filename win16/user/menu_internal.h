@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QMenu;
 class QPainter;
 
 // Called by the non-client code of the window core.
@@ -46,6 +47,8 @@ std::vector<QRect> MenuBarLayout(HMENU menu, const QRect& barRect);
 // barStep, when given, receives -1/+1 if the user asked for the title left/right of this one,
 // MENU_ESCAPED if Esc closed it (the bar stays in menu mode), 0 otherwise.
 enum { MENU_ESCAPED = 2 };
+// The Qt menu shown for a popup: its items, nested popups (each set up as it opens), states.
+void MenuFillQtMenu(QMenu* qmenu, HMENU menu, HWND owner);
 // systemMenu: the popup is the window's system menu (WM_INITMENUPOPUP says so).
 UINT MenuRunPopup(HMENU popup, HWND owner, QPoint screen, UINT tpmFlags, WORD barIndex,
                   int* barStep = nullptr, bool systemMenu = false);

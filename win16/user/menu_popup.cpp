@@ -1,5 +1,6 @@
 // USER: popup menus, shown as Qt menus built from the menu data (or, in test mode, answered by
 // script), and TrackPopupMenu.
+#include "win16/user/accessible.h"
 #include "win16/user/menu_internal.h"
 #include "win16/user/user_internal.h"
 #include "win16/gdi/gdi_internal.h"
@@ -70,7 +71,27 @@ UINT ScriptedChoice(HMENU popup, HWND owner)
     return item && Selectable(*item) ? command : 0;
 }
 
-void Populate(QMenu* qmenu, HMENU menu, HWND owner)
+QString MenuTitleWords(const std::string& shown)
+{
+    ACCMENUITEM words;
+    AccSplitMenuText(shown, &words);
+    return Win16ToUnicode(words.text.c_str());
+}
+
+// A popup of the bar is called by its title there, the system menu by its box.
+QString PopupTitle(HMENU popup, HWND owner, WORD barIndex, bool systemMenu)
+{
+    if (systemMenu)
+        return Win16ToUnicode(AccFramePartName(owner, ACCF_SYSMENU).c_str());
+    const MENUDATA* bar = MenuFromHandle(owner ? Win16GetWindowMenu(owner) : 0);
+    if (bar && barIndex < bar->items.size() && bar->items[barIndex].id == popup)
+        return MenuTitleWords(bar->items[barIndex].text);
+    return QString();
+}
+
+} // namespace
+
+void MenuFillQtMenu(QMenu* qmenu, HMENU menu, HWND owner)
 {
     qmenu->clear();
     const MENUDATA* data = MenuFromHandle(menu);
@@ -88,17 +109,20 @@ void Populate(QMenu* qmenu, HMENU menu, HWND owner)
             const HMENU subHandle = static_cast<HMENU>(item.id);
             QMenu* sub = qmenu->addMenu(text);
             sub->setFont(qmenu->font());
+            sub->setWindowTitle(MenuTitleWords(item.text));   // what a screen reader calls it
             const WORD position = static_cast<WORD>(i);
-            Populate(sub, subHandle, owner);
+            MenuFillQtMenu(sub, subHandle, owner);
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, subHandle, owner, position] {
                 SendInitPopup(owner, subHandle, position);
-                Populate(sub, subHandle, owner);
+                MenuFillQtMenu(sub, subHandle, owner);
             });
             sub->menuAction()->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+            sub->menuAction()->setProperty(ACC_POPUP_ITEM, true);
             continue;
         }
         QAction* action = qmenu->addAction(text);
         action->setData(static_cast<uint>(item.id));
+        action->setProperty(ACC_POPUP_ITEM, true);
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         if (item.flags & MF_CHECKED) {
             action->setCheckable(true);
@@ -106,6 +130,8 @@ void Populate(QMenu* qmenu, HMENU menu, HWND owner)
         }
     }
 }
+
+namespace {
 
 // Left and Right in a menu of the bar step to the neighbouring title.
 class BarStepFilter : public QObject {
@@ -159,7 +185,8 @@ UINT MenuRunPopup(HMENU popup, HWND owner, QPoint screen, UINT tpmFlags, WORD ba
     QMenu qmenu(owner ? Win16TopLevelWidget(owner) : nullptr);
     qmenu.setFont(GdiSystemFont());
     qmenu.setStyleSheet(QString::fromLatin1(kClassicMenuStyle));
-    Populate(&qmenu, popup, owner);
+    MenuFillQtMenu(&qmenu, popup, owner);
+    qmenu.setWindowTitle(PopupTitle(popup, owner, barIndex, systemMenu));
     QPoint at = screen;
     const int width = qmenu.sizeHint().width();
     if (tpmFlags & TPM_CENTERALIGN)

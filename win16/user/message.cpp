@@ -77,11 +77,14 @@ LRESULT SysCommandDefault(WND* w, WPARAM wParam)
     case SC_RESTORE:
         ShowWindow(w->hwnd, SW_RESTORE);
         break;
+    // The layer's own loop, with or without a window manager: the keys and the mouse
+    // without a held button work alike everywhere, and its requests reach the window system
+    // one at a time, never racing a manager's drag.
     case SC_MOVE:
-        QtStartSystemMove(w);
+        SizeMoveLoop(w, false, HTCAPTION, nullptr);
         break;
     case SC_SIZE:
-        QtStartSystemResize(w, HTBOTTOMRIGHT);
+        SizeMoveLoop(w, true, 0, nullptr);
         break;
     case SC_KEYMENU:
     case SC_MOUSEMENU:

@@ -423,6 +423,32 @@ INT16 NcHitTest(WND* w, POINT screen)
     return HTNOWHERE;
 }
 
+bool NcSystemCommandAllowed(const WND* w, UINT cmd)
+{
+    const bool iconic = w->style & WS_MINIMIZE, zoomed = w->style & WS_MAXIMIZE;
+    switch (cmd & 0xFFF0) {
+    case SC_RESTORE:
+        return iconic || zoomed;
+    case SC_MOVE:
+        return !iconic && !zoomed;
+    case SC_SIZE:
+        return !iconic && !zoomed && (w->style & WS_THICKFRAME);
+    case SC_MINIMIZE:
+        return !iconic && (w->style & WS_MINIMIZEBOX);
+    case SC_MAXIMIZE:
+        return !zoomed && (w->style & WS_MAXIMIZEBOX);
+    default:
+        return true;
+    }
+}
+
+NCCAPTION NcCaptionParts(const WND* w)
+{
+    const CaptionLayout c = LayOutCaption(w);
+    auto rect = [](const QRect& r) { return r.isEmpty() ? RECT{} : RECT{INT16(r.left()), INT16(r.top()), INT16(r.right() + 1), INT16(r.bottom() + 1)}; };
+    return NCCAPTION{rect(c.bar), rect(c.sysBox), rect(c.minBox), rect(c.maxBox)};
+}
+
 void NcTrackSystemMenu(WND* w)
 {
     HWND h = w->hwnd;
@@ -431,18 +457,8 @@ void NcTrackSystemMenu(WND* w)
     HMENU menu = GetSystemMenu(h, FALSE);
     if (!menu)
         return;
-    // What the window's state allows.
-    const bool iconic = w->style & WS_MINIMIZE, zoomed = w->style & WS_MAXIMIZE;
-    struct { UINT cmd; bool enabled; } const states[] = {
-        {SC_RESTORE, iconic || zoomed},
-        {SC_MOVE, !iconic && !zoomed},
-        {SC_SIZE, !iconic && !zoomed && (w->style & WS_THICKFRAME)},
-        {SC_MINIMIZE, !iconic && (w->style & WS_MINIMIZEBOX)},
-        {SC_MAXIMIZE, !zoomed && (w->style & WS_MAXIMIZEBOX)},
-        {SC_CLOSE, true},
-    };
-    for (const auto& item : states)
-        EnableMenuItem(menu, item.cmd, MF_BYCOMMAND | (item.enabled ? MF_ENABLED : MF_GRAYED));
+    for (UINT cmd : {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE})
+        EnableMenuItem(menu, cmd, MF_BYCOMMAND | (NcSystemCommandAllowed(w, cmd) ? MF_ENABLED : MF_GRAYED));
     // It opens under the system box.
     const INT16 frame = FrameThickness(w->style, w->exStyle);
     const QPoint at = WndWindowScreenOrigin(w) + QPoint(frame, frame + GetSystemMetrics(SM_CYCAPTION));
@@ -463,8 +479,8 @@ void NcButtonDown(WND* w, INT16 hit, POINT screen, bool doubleClick)
     case HTCAPTION:
         if (doubleClick && (w->style & WS_MAXIMIZEBOX))
             WndSend(w, WM_SYSCOMMAND, (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, 0);
-        else if (!doubleClick)
-            QtStartSystemMove(w);
+        else if (!doubleClick && !QtStartSystemMove(w))
+            SizeMoveLoop(w, false, HTCAPTION, &screen);   // no window manager: the layer moves it
         break;
     case HTSYSMENU:
         if (doubleClick)
@@ -485,8 +501,8 @@ void NcButtonDown(WND* w, INT16 hit, POINT screen, bool doubleClick)
     }
     case HTLEFT: case HTRIGHT: case HTTOP: case HTBOTTOM:
     case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
-        if (!doubleClick)
-            QtStartSystemResize(w, hit);
+        if (!doubleClick && !QtStartSystemResize(w, hit))
+            SizeMoveLoop(w, true, hit, &screen);
         break;
     }
 }

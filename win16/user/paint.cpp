@@ -168,6 +168,16 @@ void PaintEnsureSurface(WND* w)
     *top->surface = image;
 }
 
+bool PaintFollowRatio(WND* top)
+{
+    if (!top || !top->surface || !top->dcs.empty() || top->surface->devicePixelRatio() == QtSurfaceRatio(top))
+        return false;
+    PaintEnsureSurface(top);
+    PaintInvalidate(top, QRegion(0, 0, 0x7fff, 0x7fff), true, true);
+    top->ncDirty = true;
+    return true;
+}
+
 void PaintReleaseAllDCs(WND* w)
 {
     for (HDC hdc : w->dcs) {

@@ -15,6 +15,7 @@ namespace {
 struct MONITOR {
     QRect area;     // on the desktop, in desktop pixels
     QRect work;     // the area without the desktop's panels and docks
+    qreal ratio = 1;   // dots per pixel
 };
 
 std::vector<MONITOR> testMonitors;   // empty: the default
@@ -29,10 +30,10 @@ std::vector<MONITOR> Monitors()
     std::vector<MONITOR> list;
     // The primary screen first: it is the one of last resort.
     if (QScreen* p = QGuiApplication::primaryScreen())
-        list.push_back(MONITOR{p->geometry(), p->availableGeometry()});
+        list.push_back(MONITOR{p->geometry(), p->availableGeometry(), p->devicePixelRatio()});
     for (QScreen* s : QGuiApplication::screens())
         if (s != QGuiApplication::primaryScreen())
-            list.push_back(MONITOR{s->geometry(), s->availableGeometry()});
+            list.push_back(MONITOR{s->geometry(), s->availableGeometry(), s->devicePixelRatio()});
     if (list.empty())
         list.push_back(MONITOR{QRect(QPoint(0, 0), kTestDefault), QRect(QPoint(0, 0), kTestDefault)});
     return list;
@@ -125,6 +126,11 @@ QRect ScreenRect()
         r |= m.area;
     GdiSetScreenSize((INT16)(r.left() + r.width()), (INT16)(r.top() + r.height()));
     return r;
+}
+
+qreal ScreenRatioOfRect(const RECT& r)
+{
+    return MonitorOfRect(ToQRect(r)).ratio;
 }
 
 RECT Win16MonitorRect(HWND hwnd)
@@ -235,18 +241,19 @@ INT16 GetSystemMetrics(INT16 index)
     return fixed[index];
 }
 
-void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count)
+void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count, const double* ratios)
 {
     testMonitors.clear();
     for (INT16 i = 0; i < count; ++i)
-        testMonitors.push_back(MONITOR{ToQRect(monitors[i]), ToQRect(workAreas ? workAreas[i] : monitors[i])});
+        testMonitors.push_back(MONITOR{ToQRect(monitors[i]), ToQRect(workAreas ? workAreas[i] : monitors[i]),
+                                       ratios && ratios[i] > 0 ? ratios[i] : 1});
     ScreenRect();
 }
 
 void Win16TestSetScreenSize(INT16 width, INT16 height)
 {
     const RECT one{0, 0, width, height};
-    Win16TestSetMonitors(&one, nullptr, 1);
+    Win16TestSetMonitors(&one, nullptr, 1, nullptr);
 }
 
 void Win16TestSetWorkArea(const RECT& area)

@@ -163,7 +163,16 @@ void NcButtonDown(WND* w, INT16 hit, POINT screen, bool doubleClick);
 // The system menu of a window with WS_SYSMENU, under its system box; the choice is posted
 // as WM_SYSCOMMAND.
 void NcTrackSystemMenu(WND* w);
+// What the window's state allows of a system command (SC_MINIMIZE, SC_RESTORE, ...).
+bool NcSystemCommandAllowed(const WND* w, UINT cmd);
+// The caption bar and its boxes in window coordinates; empty where the window has none.
+struct NCCAPTION { RECT bar, sysBox, minBox, maxBox; };
+NCCAPTION NcCaptionParts(const WND* w);
 LRESULT NcCalcSizeDefault(WND* w, RECT* r);
+
+// Moving and sizing by the layer (sizemove.cpp): with the button held since pressedAt (hit:
+// the edges, HTCAPTION for a move), or (null) from the keyboard and the mouse without a button.
+void SizeMoveLoop(WND* w, bool size, INT16 hit, const POINT* pressedAt);
 bool NcHasFrame(const WND* w);
 
 // Position (window_pos.cpp)
@@ -239,8 +248,13 @@ void ScreenResetForTests();
 void QtCreateWidget(WND* w);
 void QtDestroyWidget(WND* w);
 bool QtRealMode();                            // not in test mode: widgets are shown
-void QtStartSystemMove(WND* w);
-void QtStartSystemResize(WND* w, INT16 hit);
+// The window manager moves or sizes the window with the held button; false where there is none.
+bool QtStartSystemMove(WND* w);
+bool QtStartSystemResize(WND* w, INT16 hit);
+// The left button pressed on the top-level window has gone up already, there (screen).
+bool QtLeftButtonReleased(WND* top, POINT* at);
+// The top-level window takes all mouse and keyboard input (true) or gives it back.
+void QtTrackInput(WND* top, bool on);
 void QtSetCursorShape(WND* top, int shape);
 void QtSetTitle(WND* w);
 void QtFlush(WND* top);                       // the Qt window shows the backing image again
@@ -249,3 +263,7 @@ bool QtApplyingGeometry();                    // true while the layer itself mov
 // (1 in tests unless they fix another).
 qreal QtSurfaceRatio(const WND* top);
 void Win16SetSurfaceRatio(double ratio);      // fixes it for every window (--scale; 0: the screen's)
+qreal ScreenRatioOfRect(const RECT& r);        // dots per pixel of the monitor that holds r
+// A top-level window now on a monitor of another ratio: its image is made again at that ratio
+// and the whole window drawn anew. False when it has the ratio already.
+bool PaintFollowRatio(WND* top);

@@ -85,6 +85,8 @@ void FinalDestroy(HWND h)
     if (!w)
         return;
     AccWindowDestroyed(h);
+    if (!WndIsChild(w))
+        GetSystemMenu(h, TRUE);   // its system menu goes with it
     QueueRemoveWindow(h);
     PaintReleaseAllDCs(w);
     if (!WndIsChild(w))

@@ -213,6 +213,8 @@ void WndSetPos(WND* w, HWND after, INT16 x, INT16 y, INT16 cx, INT16 cy, UINT fl
             PaintEnsureSurface(w);
         if (!hostChange)
             WndApplyToWidget(w);
+        // Onto a monitor of another ratio: drawn anew at its dots.
+        PaintFollowRatio(w);
     }
 
     if (!(flags & SWP_NOREDRAW)) {

@@ -1,6 +1,7 @@
 // Conformance of the font and colour choosers: what a confirmed choice returns, what cancel
 // and failure leave, and the font dialog's own mapping between a LOGFONT and its fields.
 #include "win16/commdlg/commdlg_internal.h"
+#include "win16/user/accessible.h"
 #include "win16/win16test.h"
 
 #include <gtest/gtest.h>
@@ -489,7 +490,7 @@ TEST_F(Choosers, ColorDialogPicksDefinesAndAddsColours)
     cc.lStructSize = 32;
     cc.rgbResult = RGB(255, 0, 0);
     cc.lpCustColors = custom;
-    cc.Flags = CC_RGBINIT;
+    cc.Flags = CC_RGBINIT | CC_FULLOPEN;
     HWND dlg = CommdlgCreateColorDialog(&cc);
     ASSERT_TRUE(dlg);
     ShowWindow(dlg, SW_SHOWNORMAL);
@@ -560,4 +561,331 @@ TEST_F(Choosers, ColorDialogCancelLeavesTheColour)
     Win16TestPressEscape(dlg);
     EXPECT_EQ(cc.rgbResult, RGB(1, 2, 3));
     DestroyWindow(dlg);
+}
+
+// ---- The colour model ----
+
+TEST_F(Choosers, HueSaturationAndLuminosityOfTheClassicColours)
+{
+    struct {
+        COLORREF rgb;
+        WORD hue, sat, lum;
+    } const cases[] = {
+        {RGB(255, 0, 0), 0, 240, 120},     {RGB(255, 255, 0), 40, 240, 120},   {RGB(0, 255, 0), 80, 240, 120},
+        {RGB(0, 255, 255), 120, 240, 120}, {RGB(0, 0, 255), 160, 240, 120},    {RGB(255, 0, 255), 200, 240, 120},
+        {RGB(128, 0, 0), 0, 240, 60},      {RGB(0, 0, 128), 160, 240, 60},     {RGB(64, 0, 128), 180, 240, 60},
+        {RGB(0, 128, 255), 140, 240, 120}, {RGB(255, 128, 128), 0, 240, 180},  {RGB(128, 128, 64), 40, 80, 90},
+        // Greys have no hue: they read as 160, and their luminosity is rounded to the nearest.
+        {RGB(0, 0, 0), 160, 0, 0},         {RGB(128, 128, 128), 160, 0, 120},  {RGB(192, 192, 192), 160, 0, 181},
+        {RGB(255, 255, 255), 160, 0, 240},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.rgb);
+        const COLORHLS hls = CommdlgRgbToHls(c.rgb);
+        EXPECT_EQ(hls.hue, c.hue);
+        EXPECT_EQ(hls.sat, c.sat);
+        EXPECT_EQ(hls.lum, c.lum);
+        EXPECT_EQ(CommdlgHlsToRgb(hls), c.rgb) << "back to the same colour";
+    }
+    // From the fields to a colour: values between the classic ones round to the nearest, and
+    // the ends of the scales are black and white whatever the hue.
+    struct {
+        WORD hue, sat, lum;
+        COLORREF rgb;
+    } const back[] = {
+        {20, 240, 120, RGB(255, 128, 0)}, {80, 120, 60, RGB(32, 96, 32)}, {239, 240, 120, RGB(255, 0, 6)},
+        {0, 0, 120, RGB(128, 128, 128)},  {140, 240, 240, RGB(255, 255, 255)}, {140, 240, 0, RGB(0, 0, 0)},
+        {240, 240, 120, RGB(255, 0, 0)},  {999, 999, 999, RGB(255, 255, 255)},   // beyond the range: its end
+    };
+    for (const auto& c : back) {
+        SCOPED_TRACE(testing::Message() << c.hue << "," << c.sat << "," << c.lum);
+        EXPECT_EQ(CommdlgHlsToRgb({c.hue, c.sat, c.lum}), c.rgb);
+    }
+}
+
+TEST_F(Choosers, EveryColourComesBackNearlyWhole)
+{
+    // 241 steps cannot hold 256 levels, but a colour taken apart and put together again is
+    // never more than a few levels off on any channel.
+    int worst = 0;
+    for (int r = 0; r < 256; r += 5)
+        for (int g = 0; g < 256; g += 5)
+            for (int b = 0; b < 256; b += 5) {
+                const COLORREF c = RGB(r, g, b), back = CommdlgHlsToRgb(CommdlgRgbToHls(c));
+                worst = std::max({worst, std::abs(GetRValue(back) - r), std::abs(GetGValue(back) - g),
+                                  std::abs(GetBValue(back) - b)});
+            }
+    EXPECT_LE(worst, 4);
+}
+
+// ---- The defining part ----
+
+namespace {
+
+struct ColorDialog {
+    explicit ColorDialog(DWORD flags, COLORREF initial = RGB(0, 0, 0))
+    {
+        cc.lStructSize = 32;
+        cc.rgbResult = initial;
+        cc.lpCustColors = custom;
+        cc.Flags = flags;
+        dlg = CommdlgCreateColorDialog(&cc);
+        ShowWindow(dlg, SW_SHOWNORMAL);
+    }
+    ~ColorDialog()
+    {
+        if (IsWindow(dlg))
+            DestroyWindow(dlg);
+    }
+    UINT Field(INT16 id) const { return GetDlgItemInt(dlg, id, nullptr, FALSE); }
+    std::vector<UINT> Hls() const { return {Field(IDC_CC_HUE), Field(IDC_CC_SAT), Field(IDC_CC_LUM)}; }
+    std::vector<UINT> Rgb() const { return {Field(IDC_CC_RED), Field(IDC_CC_GREEN), Field(IDC_CC_BLUE)}; }
+    bool Shown(INT16 id) const { return (GetWindowLong(GetDlgItem(dlg, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+    INT16 Width() const
+    {
+        RECT r;
+        GetWindowRect(dlg, &r);
+        return static_cast<INT16>(r.right - r.left);
+    }
+    void Key(UINT message, WPARAM key) const
+    {
+        MSG m{};
+        m.hwnd = GetFocus();
+        m.message = message;
+        m.wParam = key;
+        if (!IsDialogMessage(dlg, &m))
+            SendMessage(m.hwnd, message, key, 0);
+    }
+    INT16 Focused() const { return GetDlgCtrlID(GetFocus()); }
+
+    COLORREF custom[16] = {};
+    CHOOSECOLOR cc{};
+    HWND dlg = 0;
+};
+
+}  // namespace
+
+TEST_F(Choosers, ColorDialogOpensWideOnlyWhenAskedOrDefined)
+{
+    struct {
+        const char* what;
+        DWORD flags;
+        bool wide;          // the defining part shows at once
+        bool canDefine;     // Define Custom Colors >> can be pressed
+        bool help;
+    } const cases[] = {
+        {"closed", 0, false, true, false},
+        {"full open", CC_FULLOPEN, true, false, false},
+        {"full open prevented", CC_PREVENTFULLOPEN, false, false, false},
+        {"with help", CC_SHOWHELP, false, true, true},
+    };
+    INT16 closedWidth = 0, fullWidth = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColorDialog d(c.flags | CC_RGBINIT, RGB(255, 0, 0));
+        ASSERT_TRUE(d.dlg);
+        for (INT16 id : {IDC_CC_SPECTRUM, IDC_CC_LUMBAR, IDC_CC_SAMPLE, IDC_CC_HUE, IDC_CC_BLUE, IDC_CC_ADD})
+            EXPECT_EQ(d.Shown(id), c.wide) << id;
+        EXPECT_TRUE(d.Shown(IDC_CC_BASIC));
+        EXPECT_EQ(d.Shown(IDC_CC_HELP), c.help);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(d.dlg, IDC_CC_DEFINE)) != 0, c.canDefine);
+        (c.wide ? fullWidth : closedWidth) = d.Width();
+
+        // Define widens the dialog by the defining part and cannot be pressed again.
+        Win16TestClickControl(d.dlg, IDC_CC_DEFINE);
+        const bool wide = c.wide || c.canDefine;
+        EXPECT_EQ(d.Shown(IDC_CC_SPECTRUM), wide);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d.dlg, IDC_CC_DEFINE)));
+        if (wide && fullWidth) {
+            EXPECT_EQ(d.Width(), fullWidth);
+        }
+        // The fields were kept in step while hidden.
+        EXPECT_EQ(d.Rgb(), (std::vector<UINT>{255, 0, 0}));
+        EXPECT_EQ(d.Hls(), (std::vector<UINT>{0, 240, 120}));
+    }
+    EXPECT_GT(fullWidth, closedWidth + 150) << "the defining part is as wide as the rest";
+}
+
+TEST_F(Choosers, ColorDialogKeepsTheSixFieldsAndTheSampleInStep)
+{
+    ColorDialog d(CC_FULLOPEN | CC_RGBINIT, RGB(255, 0, 0));
+    ASSERT_TRUE(d.dlg);
+    struct Step {
+        const char* what;
+        INT16 id;
+        const char* typed;
+        std::vector<UINT> hls, rgb;
+    };
+    const Step steps[] = {
+        {"red, green, blue to hue, sat, lum", IDC_CC_GREEN, "128", {20, 240, 120}, {255, 128, 0}},
+        {"a hue of a colour", IDC_CC_HUE, "140", {140, 240, 120}, {0, 128, 255}},
+        {"a paler one", IDC_CC_SAT, "120", {140, 120, 120}, {64, 128, 191}},
+        {"black keeps the hue and saturation", IDC_CC_LUM, "0", {140, 120, 0}, {0, 0, 0}},
+        {"so the colour comes back", IDC_CC_LUM, "120", {140, 120, 120}, {64, 128, 191}},
+        {"a grey", IDC_CC_SAT, "0", {140, 0, 120}, {128, 128, 128}},
+        {"a typed grey keeps the hue too", IDC_CC_RED, "128", {140, 0, 120}, {128, 128, 128}},
+        {"beyond 255 counts as 255", IDC_CC_BLUE, "300", {160, 240, 180}, {128, 128, 255}},
+        {"an unreadable number as 0", IDC_CC_RED, "x", {140, 240, 120}, {0, 128, 255}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Win16TestSetText(d.dlg, s.id, s.typed);
+        EXPECT_EQ(d.Hls(), s.hls);
+        // The field typed in keeps what was typed ("300", "x"); the others show the colour.
+        std::vector<UINT> rgb = d.Rgb();
+        if (s.id >= IDC_CC_RED)
+            rgb[size_t(s.id - IDC_CC_RED)] = s.rgb[size_t(s.id - IDC_CC_RED)];
+        EXPECT_EQ(rgb, s.rgb);
+        EXPECT_EQ(SampleColour(d.dlg), RGB(s.rgb[0], s.rgb[1], s.rgb[2]));
+    }
+    EXPECT_EQ(d.Hls(), (std::vector<UINT>{140, 240, 120}));
+    // Leaving a field shows the number that was taken.
+    Win16TestSetText(d.dlg, IDC_CC_RED, "999");
+    SendMessage(d.dlg, WM_COMMAND, IDC_CC_RED, MAKELPARAM(GetDlgItem(d.dlg, IDC_CC_RED), EN_KILLFOCUS));
+    EXPECT_EQ(d.Field(IDC_CC_RED), 255u);
+    // A colour that is a basic one is marked there.
+    Win16TestSetText(d.dlg, IDC_CC_RED, "0");
+    EXPECT_EQ(static_cast<INT16>(GetWindowWord(GetDlgItem(d.dlg, IDC_CC_BASIC), 0)), 5);
+    Win16TestClickControl(d.dlg, IDOK);
+    EXPECT_EQ(d.cc.rgbResult, RGB(0, 128, 255));
+}
+
+TEST_F(Choosers, ColorDialogSpectrumAndLuminosityFollowMouseAndKeys)
+{
+    ColorDialog d(CC_FULLOPEN | CC_RGBINIT, RGB(255, 0, 0));
+    ASSERT_TRUE(d.dlg);
+    HWND spectrum = GetDlgItem(d.dlg, IDC_CC_SPECTRUM), bar = GetDlgItem(d.dlg, IDC_CC_LUMBAR);
+    RECT rc;
+    GetClientRect(spectrum, &rc);
+    // The top left is red at full saturation; the middle of the bottom is a grey.
+    auto click = [](HWND hwnd, int x, int y) {
+        SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    };
+    click(spectrum, 2, 2);
+    EXPECT_EQ(d.Hls(), (std::vector<UINT>{0, 240, 120}));
+    EXPECT_EQ(GetFocus(), spectrum);
+    // A drag with the button held moves the cross-hair; the lifted button ends it.
+    SendMessage(spectrum, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessage(spectrum, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rc.right / 2, rc.bottom - 3));
+    SendMessage(spectrum, WM_LBUTTONUP, 0, MAKELPARAM(rc.right / 2, rc.bottom - 3));
+    EXPECT_EQ(d.Field(IDC_CC_SAT), 0u);
+    EXPECT_NEAR(double(d.Field(IDC_CC_HUE)), 120.0, 2.0);
+    EXPECT_EQ(d.Rgb(), (std::vector<UINT>{128, 128, 128}));
+    SendMessage(spectrum, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 2));
+    EXPECT_EQ(d.Field(IDC_CC_SAT), 0u) << "no drag without the capture";
+
+    // Keys: arrows step the hue across and the saturation up; Home and End the ends.
+    struct {
+        HWND control;
+        WPARAM key;
+        std::vector<UINT> hls;
+    } const keys[] = {
+        {spectrum, VK_UP, {d.Field(IDC_CC_HUE), 1, 120}},
+        {spectrum, VK_RIGHT, {static_cast<UINT>(d.Field(IDC_CC_HUE) + 1), 1, 120}},
+        {spectrum, VK_HOME, {static_cast<UINT>(d.Field(IDC_CC_HUE) + 1), 240, 120}},
+        {bar, VK_DOWN, {static_cast<UINT>(d.Field(IDC_CC_HUE) + 1), 240, 119}},
+        {bar, VK_PRIOR, {static_cast<UINT>(d.Field(IDC_CC_HUE) + 1), 240, 143}},
+        {bar, VK_HOME, {static_cast<UINT>(d.Field(IDC_CC_HUE) + 1), 240, 240}},
+        {bar, VK_UP, {static_cast<UINT>(d.Field(IDC_CC_HUE) + 1), 240, 240}},   // no further than the end
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        SetFocus(k.control);
+        d.Key(WM_KEYDOWN, k.key);
+        EXPECT_EQ(d.Hls(), k.hls);
+    }
+    EXPECT_EQ(d.Rgb(), (std::vector<UINT>{255, 255, 255}));
+    // The bar's bottom is black whatever the hue.
+    GetClientRect(bar, &rc);
+    click(bar, 4, rc.bottom - 3);
+    EXPECT_EQ(d.Field(IDC_CC_LUM), 0u);
+    EXPECT_EQ(SampleColour(d.dlg), RGB(0, 0, 0));
+}
+
+TEST_F(Choosers, ColorDialogDefinesAndAddsACustomColourByKeyboard)
+{
+    ColorDialog d(CC_RGBINIT, RGB(192, 192, 192));
+    ASSERT_TRUE(d.dlg);
+    d.custom[0] = RGB(1, 1, 1);
+    d.custom[2] = RGB(2, 2, 2);
+    // Closed, Tab goes round the left part only.
+    std::vector<INT16> order;
+    SetFocus(GetDlgItem(d.dlg, IDC_CC_BASIC));
+    for (int i = 0; i < 5; ++i) {
+        order.push_back(d.Focused());
+        d.Key(WM_KEYDOWN, VK_TAB);
+    }
+    EXPECT_EQ(order, (std::vector<INT16>{IDC_CC_BASIC, IDC_CC_CUSTOM, IDC_CC_DEFINE, IDOK, IDCANCEL}));
+    EXPECT_EQ(d.Focused(), IDC_CC_BASIC);
+
+    // Alt+C and Right choose the third custom box; Alt+D opens the defining part.
+    d.Key(WM_SYSCHAR, 'c');
+    d.Key(WM_KEYDOWN, VK_RIGHT);
+    d.Key(WM_KEYDOWN, VK_RIGHT);
+    EXPECT_EQ(d.Rgb(), (std::vector<UINT>{2, 2, 2}));
+    d.Key(WM_SYSCHAR, 'd');
+    ASSERT_TRUE(d.Shown(IDC_CC_RED));
+    // Opened, Tab goes on from Cancel through the defining part.
+    SetFocus(GetDlgItem(d.dlg, IDCANCEL));
+    order.clear();
+    for (int i = 0; i < 10; ++i) {
+        d.Key(WM_KEYDOWN, VK_TAB);
+        order.push_back(d.Focused());
+    }
+    EXPECT_EQ(order, (std::vector<INT16>{IDC_CC_SPECTRUM, IDC_CC_LUMBAR, IDC_CC_HUE, IDC_CC_SAT, IDC_CC_LUM,
+                                         IDC_CC_RED, IDC_CC_GREEN, IDC_CC_BLUE, IDC_CC_ADD, IDC_CC_BASIC}));
+
+    // Alt+R, Alt+G, Alt+U reach the fields with their text selected, so typing replaces it.
+    const std::pair<char, const char*> typed[] = {{'r', "0"}, {'g', "128"}, {'u', "64"}};
+    for (const auto& [letter, text] : typed) {
+        d.Key(WM_SYSCHAR, static_cast<WPARAM>(letter));
+        for (const char* c = text; *c; ++c)
+            d.Key(WM_CHAR, static_cast<WPARAM>(*c));
+    }
+    EXPECT_EQ(d.Rgb(), (std::vector<UINT>{0, 128, 64}));
+    // Alt+A adds the colour to the chosen box and moves on to the next; OK takes the colour.
+    d.Key(WM_SYSCHAR, 'a');
+    d.Key(WM_SYSCHAR, 'a');
+    EXPECT_EQ(d.custom[2], RGB(0, 128, 64));
+    EXPECT_EQ(d.custom[3], RGB(0, 128, 64));
+    EXPECT_EQ(d.custom[0], RGB(1, 1, 1));
+    EXPECT_EQ(d.custom[4], RGB(0, 0, 0));
+    d.Key(WM_KEYDOWN, VK_RETURN);
+    EXPECT_FALSE(IsWindow(d.dlg) && IsWindowVisible(d.dlg));
+    EXPECT_EQ(d.cc.rgbResult, RGB(0, 128, 64));
+}
+
+TEST_F(Choosers, ColorDialogDrawnControlsHaveANameAndAValue)
+{
+    ColorDialog d(CC_FULLOPEN | CC_RGBINIT, RGB(255, 0, 0));
+    ASSERT_TRUE(d.dlg);
+    d.custom[0] = RGB(1, 2, 3);
+    struct {
+        INT16 id;
+        const char* name;
+        const char* value;
+        char mnemonic;
+    } const cases[] = {
+        {IDC_CC_BASIC, "Basic Colors:", "Red 255, Green 0, Blue 0, 9 of 48", 'B'},
+        {IDC_CC_CUSTOM, "Custom Colors:", "Red 1, Green 2, Blue 3, 1 of 16", 'C'},
+        {IDC_CC_SPECTRUM, "Hue and saturation", "Hue 0, Sat 240", 0},
+        {IDC_CC_LUMBAR, "Luminosity", "Lum 120", 0},
+        {IDC_CC_SAMPLE, "Color|Solid", "Red 255, Green 0, Blue 0", 0},
+        {IDC_CC_HUE, "Hue:", "0", 'E'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hwnd = GetDlgItem(d.dlg, c.id);
+        EXPECT_EQ(AccNameOf(hwnd), c.name);
+        EXPECT_EQ(AccValueOf(hwnd), c.value);
+        EXPECT_EQ(AccMnemonicOf(hwnd), c.mnemonic);
+    }
+    EXPECT_TRUE(AccStateOf(GetDlgItem(d.dlg, IDC_CC_SPECTRUM)) & ACCS_FOCUSABLE);
+    // The value follows the colour.
+    Win16TestSetText(d.dlg, IDC_CC_LUM, "60");
+    EXPECT_EQ(AccValueOf(GetDlgItem(d.dlg, IDC_CC_LUMBAR)), "Lum 60");
+    EXPECT_EQ(AccValueOf(GetDlgItem(d.dlg, IDC_CC_BASIC)), "Red 128, Green 0, Blue 0, 25 of 48");
+    Win16TestSetText(d.dlg, IDC_CC_LUM, "50");
+    EXPECT_EQ(AccValueOf(GetDlgItem(d.dlg, IDC_CC_BASIC)), "None");
 }

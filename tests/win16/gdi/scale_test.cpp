@@ -1,7 +1,9 @@
 // Drawing on the image of a high-resolution screen: the program's coordinates stay its pixels,
-// each of them a block of dots. Areas tile, one-pixel lines are floor(ratio) dots across
-// wherever they lie, bitmaps grow by whole dots, and text is drawn at the dots' resolution.
+// each of them a block of dots. Areas tile, one-pixel lines are ceil(ratio) dots across
+// wherever they lie and meet their neighbours, bitmaps grow by whole dots, and text is drawn
+// at the dots' resolution.
 #include "gdi_fixture.h"
+#include "metafile_support.h"
 
 #include <cmath>
 #include <memory>
@@ -65,21 +67,21 @@ TEST_F(GdiTest, OnePixelLinesOfOneKindHaveOneWidthAtEveryRatio)
     for (double ratio : kRatios) {
         SCOPED_TRACE(ratio);
         SCALED s(ratio);
-        const int across = std::max(1, int(std::floor(ratio + 1e-9)));
-        // A bevel: a white and a grey line side by side on a black face, at odd and even places
-        // (a fractional ratio gives those blocks of different sizes).
+        const int across = int(std::ceil(ratio - 1e-9));
+        // White and grey lines on a black face, at odd and even places (a fractional ratio
+        // gives those blocks of different sizes).
         HBRUSH black = Solid(RGB(0, 0, 0));
         RECT all{0, 0, kWidth, kHeight};
         FillRect(s.hdc, &all, black);
         HPEN grey = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
         HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-        for (INT16 x : {3, 10, 21}) {
+        for (INT16 x : {3, 10, 19}) {
             HGDIOBJ old = SelectObject(s.hdc, white);
             MoveTo(s.hdc, x, 2);
             LineTo(s.hdc, x, 30);
             SelectObject(s.hdc, grey);
-            MoveTo(s.hdc, INT16(x + 1), 2);
-            LineTo(s.hdc, INT16(x + 1), 30);
+            MoveTo(s.hdc, INT16(x + 3), 2);
+            LineTo(s.hdc, INT16(x + 3), 30);
             SelectObject(s.hdc, old);
         }
         // A horizontal line, and a rectangle's outline.
@@ -98,15 +100,16 @@ TEST_F(GdiTest, OnePixelLinesOfOneKindHaveOneWidthAtEveryRatio)
         const int row = s.Dot(15);
         std::vector<int> whites = s.RunsInRow(row, kWhitePx);
         std::vector<int> greys = s.RunsInRow(row, 0xFF808080u);
-        ASSERT_EQ(whites.size(), 7u) << "three bevels, the frame's and the rectangle's sides";
+        ASSERT_EQ(whites.size(), 7u) << "three lines, the frame's and the rectangle's sides";
         ASSERT_EQ(greys.size(), 3u);
         for (int w : whites)
             EXPECT_EQ(w, across);
         for (int g : greys)
             EXPECT_EQ(g, across);
-        // The lines start where their pixel does: nothing between them is left out.
+        // The lines start where their pixel does.
         EXPECT_EQ(s.At(s.Dot(10), row), kWhitePx);
-        EXPECT_EQ(s.At(s.Dot(11), row), 0xFF808080u);
+        EXPECT_EQ(s.At(s.Dot(13), row), 0xFF808080u);
+        EXPECT_EQ(s.At(s.Dot(10) - 1, row), kBlackPx);
         std::vector<int> top = s.RunsInColumn(s.Dot(38), kWhitePx);
         ASSERT_EQ(top.size(), 3u) << "the line at 5 and the rectangle's top and bottom";
         for (int h : top)
@@ -116,6 +119,66 @@ TEST_F(GdiTest, OnePixelLinesOfOneKindHaveOneWidthAtEveryRatio)
         for (int dx = s.Dot(30); dx < s.image.width() && s.At(dx, s.Dot(5)) == kWhitePx; ++dx)
             ++along;
         EXPECT_EQ(along, s.Dot(45) - s.Dot(30));
+    }
+}
+
+// Lines on neighbouring pixels meet at every ratio: the rings of a bevel are one band, and
+// of two lines of different colours side by side the later one is whole, with nothing of
+// the face between them.
+TEST_F(GdiTest, LinesSideBySideMeetAtEveryRatio)
+{
+    for (double ratio : kRatios) {
+        SCOPED_TRACE(ratio);
+        SCALED s(ratio);
+        const int across = int(std::ceil(ratio - 1e-9));
+        RECT all{0, 0, kWidth, kHeight};
+        FillRect(s.hdc, &all, Solid(RGB(0, 0, 0)));
+        // Three rings: highlights above and left, shadows below and right, as a raised border.
+        HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+        HPEN grey = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+        HGDIOBJ old = SelectObject(s.hdc, white);
+        const INT16 l = 1, t = 1, r = 30, b = 30;
+        for (INT16 i = 0; i < 3; ++i) {
+            MoveTo(s.hdc, INT16(l + i), INT16(b - i - 1));
+            LineTo(s.hdc, INT16(l + i), INT16(t + i));
+            LineTo(s.hdc, INT16(r - i - 1), INT16(t + i));
+        }
+        SelectObject(s.hdc, grey);
+        for (INT16 i = 0; i < 3; ++i) {
+            MoveTo(s.hdc, INT16(r - i - 1), INT16(t + i));
+            LineTo(s.hdc, INT16(r - i - 1), INT16(b - i - 1));
+            LineTo(s.hdc, INT16(l + i - 1), INT16(b - i - 1));
+        }
+        SelectObject(s.hdc, old);
+        DeleteObject(white);
+        DeleteObject(grey);
+        // An etched line: a grey frame and a white one a pixel further.
+        RECT frame{34, 4, 44, 26};
+        FrameRect(s.hdc, &frame, Solid(RGB(128, 128, 128)));
+        OffsetRect(&frame, 1, 1);
+        FrameRect(s.hdc, &frame, Solid(RGB(255, 255, 255)));
+
+        const int row = s.Dot(15), column = s.Dot(15);
+        // Each band runs from its outer ring's first dot through the inner ring's line.
+        auto band = [&](int outer, int inner) {
+            return std::max(s.Dot(inner + 1), s.Dot(inner) + across) - s.Dot(outer);
+        };
+        EXPECT_EQ(s.RunsInRow(row, kWhitePx).front(), band(l, l + 2)) << "the left rings are one band";
+        EXPECT_EQ(s.RunsInColumn(column, kWhitePx).front(), band(t, t + 2)) << "the top rings";
+        EXPECT_EQ(s.RunsInRow(row, 0xFF808080u).front(), band(r - 3, r - 1)) << "the right rings";
+        EXPECT_EQ(s.RunsInColumn(column, 0xFF808080u).front(), band(b - 3, b - 1)) << "the bottom rings";
+        // The etched line's left and right sides.
+        for (int x0 : {s.Dot(34), s.Dot(43)}) {
+            SCOPED_TRACE(x0);
+            int x = x0, grey = 0, white = 0;
+            for (; s.At(x, row) == 0xFF808080u; ++x)
+                ++grey;
+            for (; s.At(x, row) == kWhitePx; ++x)
+                ++white;
+            EXPECT_GE(grey, 1);
+            EXPECT_LE(grey, across);
+            EXPECT_EQ(white, across) << "the white follows the grey at once, whole";
+        }
     }
 }
 
@@ -226,4 +289,38 @@ TEST_F(GdiTest, TextIsDrawnAtTheDotsResolution)
     ASSERT_GT(at1, 0);
     EXPECT_GE(at2, 2 * at1 - 1);
     EXPECT_LE(at2, 2 * at1 + 1);
+}
+
+// A metafile leaves the program at its own size: a bitmap of a high-resolution window copied
+// into one gives the same records, byte for byte, as the same bitmap at 1.
+TEST_F(GdiTest, AMetafileOfAHighResolutionBitmapIsTheSameAtEveryRatio)
+{
+    QByteArray atOne;
+    for (double ratio : kRatios) {
+        SCOPED_TRACE(ratio);
+        SCALED s(ratio);
+        HBITMAP bitmap = CreateCompatibleBitmap(s.hdc, 7, 5);
+        HDC mem = CreateCompatibleDC(s.hdc);
+        HGDIOBJ old = SelectObject(mem, bitmap);
+        RECT all{0, 0, 7, 5};
+        FillRect(mem, &all, Solid(kRed));
+        for (INT16 y = 0; y < 5; ++y)
+            for (INT16 x = 0; x < 7; ++x)
+                if ((x + 2 * y) % 3 == 0)
+                    SetPixel(mem, x, y, RGB(0, 0, 255));
+        RECT line{0, 4, 7, 5};
+        FillRect(mem, &line, Solid(RGB(0, 128, 0)));
+        HDC mdc = CreateMetaFile(nullptr);
+        ASSERT_TRUE(BitBlt(mdc, 2, 3, 7, 5, mem, 0, 0, SRCCOPY));
+        ASSERT_TRUE(StretchBlt(mdc, 10, 3, 14, 10, mem, 1, 1, 5, 3, SRCCOPY));
+        const QByteArray bits = TakeBits(CloseMetaFile(mdc));
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(bitmap);
+        if (ratio == 1)
+            atOne = bits;
+        else
+            EXPECT_EQ(bits, atOne);
+    }
+    EXPECT_GT(atOne.size(), 2 * 7 * 5 * 3) << "both pictures are in it";
 }

@@ -4,6 +4,7 @@
 #include "win16/internal.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
@@ -45,6 +46,47 @@ TEST_F(InstalledTest, TheModuleLiesInTheUsersFolderAndLinksToTheProgram)
     EXPECT_EQ(Win16FindProgramFile("PROG.HLP"), Dir() + "usr/share/prog/PROG.HLP");
 }
 
+// A program removed and installed again (or elsewhere) finds the link its last start left:
+// the link is pointed at the program that runs, since the registration database names it.
+TEST_F(InstalledTest, AStaleLinkIsPointedAtTheProgramThatRuns)
+{
+    struct Row {
+        const char* what;
+        std::function<void(const std::string& link)> before;
+        std::string linkTo;     // what the name is a link to afterwards; empty: not a link
+    };
+    const std::string program = Dir() + "usr/bin/prog";
+    const Row rows[] = {
+        {"no link yet", [](const std::string&) {}, program},
+        {"a link to a program that was removed",
+         [&](const std::string& link) { ASSERT_EQ(symlink((Dir() + "gone/bin/prog").c_str(), link.c_str()), 0); },
+         program},
+        {"a link to the program installed elsewhere",
+         [&](const std::string& link) { ASSERT_EQ(symlink("/bin/sh", link.c_str()), 0); }, program},
+        {"a relative link", [&](const std::string& link) { ASSERT_EQ(symlink("prog.old", link.c_str()), 0); }, program},
+        {"a file of the user's under the name", [&](const std::string& link) { WriteFile(link, "mine"); }, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        fs::remove_all(Own());
+        fs::create_directories(Own());
+        r.before(Own() + "prog");
+        EXPECT_EQ(ModuleFileName(), Own() + "prog");
+        if (r.linkTo.empty()) {
+            EXPECT_FALSE(fs::is_symlink(Own() + "prog"));
+            EXPECT_EQ(ReadFile(Own() + "prog"), "mine");
+        } else {
+            EXPECT_EQ(fs::read_symlink(Own() + "prog"), fs::path(r.linkTo));
+        }
+        // A second start finds the link right and leaves nothing beside it.
+        EXPECT_EQ(ModuleFileName(), Own() + "prog");
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(Own()))
+            ++entries;
+        EXPECT_EQ(entries, 1u);
+    }
+}
+
 TEST_F(InstalledTest, ADataFileIsCopiedWhenFirstOpenedAndTheCopyIsTheUsers)
 {
     OFSTRUCT ofs;
@@ -68,6 +110,38 @@ TEST_F(InstalledTest, ADataFileIsCopiedWhenFirstOpenedAndTheCopyIsTheUsers)
     EXPECT_EQ(OpenFile((Own() + "PROG.HLP").c_str(), &ofs, OF_READ), HFILE_ERROR);
     // Outside the user's folder nothing is copied.
     EXPECT_EQ(OpenFile((Dir() + "DATA.DAT").c_str(), &ofs, OF_READ), HFILE_ERROR);
+}
+
+// A run for a script names the same files but makes nothing in the user's folder: no link, no
+// copy; a data file the user has no copy of is read where it was installed, and never written.
+TEST_F(InstalledTest, AScriptRunReadsTheInstalledDataAndMakesNothing)
+{
+    Win16SetScriptRun(true);
+    EXPECT_EQ(ModuleFileName(), Own() + "prog");
+    OFSTRUCT ofs;
+    const std::string own = Own() + "DATA.DAT";
+    HFILE h = OpenFile(own.c_str(), &ofs, OF_READ);
+    ASSERT_NE(h, HFILE_ERROR);
+    char text[16] = "";
+    EXPECT_EQ(_lread(h, text, sizeof text), 9u);
+    _lclose(h);
+    EXPECT_STREQ(text, "bundled\r\n");
+    EXPECT_EQ(OpenFile(own.c_str(), &ofs, OF_READWRITE), HFILE_ERROR);
+    EXPECT_EQ(OpenFile((Own() + "PROG.HLP").c_str(), &ofs, OF_READ), HFILE_ERROR);
+    EXPECT_FALSE(Exists(Dir() + "home"));
+
+    // The user's own copy, once there, is the one a script reads.
+    Win16SetScriptRun(false);
+    fs::create_directories(Own());
+    WriteFile(Own() + "DATA.DAT", "mine\r\n");
+    Win16SetScriptRun(true);
+    h = OpenFile(own.c_str(), &ofs, OF_READ);
+    ASSERT_NE(h, HFILE_ERROR);
+    char mine[16] = "";
+    EXPECT_EQ(_lread(h, mine, sizeof mine), 6u);
+    _lclose(h);
+    EXPECT_STREQ(mine, "mine\r\n");
+    Win16SetScriptRun(false);
 }
 
 TEST_F(InstalledTest, AProgramOutsideAnInstallTreeIsItself)

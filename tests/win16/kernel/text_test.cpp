@@ -48,6 +48,54 @@ TEST_F(TextTest, CurlyQuotesAndUnmappableCharacters)
     EXPECT_TRUE(Win16ToUnicode(nullptr).isEmpty());
 }
 
+// Other programs' UTF-8: what 1252 has comes as itself, the rest as its closest look-alike,
+// each such character counted once; text that is not UTF-8 is refused.
+TEST_F(TextTest, Utf8ToAnsiTransliteratesWhatTheCodePageLacks)
+{
+    struct Case {
+        const char* utf8;
+        const char* ansi;   // nullptr: not UTF-8
+        LONG replaced;
+    };
+    const Case cases[] = {
+        {"plain", "plain", 0},
+        {"\u201Cquoted\u201D \u2014 caf\u00E9 \u20AC5 \u2026", "\x93quoted\x94 \x97 caf\xE9 \x80" "5 \x85", 0},
+        {"\u0150rs \u0151z \u0107", "Ors oz c", 3},            // accents the code page lacks
+        {"\uFB01ne \u2212 1 \u2192 x", "fine - 1 -> x", 3},    // ligature, minus, arrow
+        {"a\u200Bb\uFEFF", "ab", 2},                            // invisible: dropped, counted
+        {"\u2015 Author", "\x97 Author", 1},                    // the quotation dash
+        {"\u03B3\u4E2D\U0001F600", "???", 3},                   // no look-alike at all
+        {"\xC2\x85", "?", 1},                                   // a C1 control is not the ellipsis
+        {"caf\xE9", nullptr, 0},                                // Latin-1, not UTF-8
+        {"\xC0\xAF", nullptr, 0},                               // an overlong form
+        {"\xE2\x80", nullptr, 0},                               // cut short
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        LONG replaced = -7;
+        const LONG n = Win16Utf8ToAnsi(c.utf8, LONG(strlen(c.utf8)), out, sizeof out, &replaced);
+        if (!c.ansi) {
+            EXPECT_EQ(n, -1) << c.utf8;
+            continue;
+        }
+        EXPECT_EQ(n, LONG(strlen(c.ansi))) << c.utf8;
+        EXPECT_STREQ(out, c.ansi) << c.utf8;
+        EXPECT_EQ(replaced, c.replaced) << c.utf8;
+    }
+}
+
+TEST_F(TextTest, AnsiToUtf8GivesEveryCharacterAndNeverCutsOneInTwo)
+{
+    char out[64];
+    EXPECT_EQ(Win16AnsiToUtf8("\x93" "caf\xE9\x94", 6, out, sizeof out), 11);
+    EXPECT_STREQ(out, "\u201Ccaf\u00E9\u201D");
+    // The buffer holds the quote mark and "caf" but only half of the e acute.
+    EXPECT_EQ(Win16AnsiToUtf8("\x93" "caf\xE9\x94", 6, out, 8), 11);
+    EXPECT_STREQ(out, "\u201Ccaf");
+    // Measuring only.
+    EXPECT_EQ(Win16AnsiToUtf8("\x80", 1, nullptr, 0), 3);
+}
+
 TEST_F(TextTest, OemToAnsiTable)
 {
     struct Case {

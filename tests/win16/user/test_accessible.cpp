@@ -4,13 +4,17 @@
 #include "test_dialog_support.h"
 #include "win16/user/accessible.h"
 #include "win16/user/dialog_internal.h"
+#include "win16/user/menu_internal.h"
 #include "win16/user/user_internal.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QWidget>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,13 +23,39 @@ namespace {
 struct SEENEVENT {
     QAccessible::Event type;
     QAccessible::Id id;
+    int caret = -1;               // of a caret's move
+    int start = -1, end = -1;     // of a selection's
+    int position = -1;            // of a text's change: where, what went and what came
+    QString removed, inserted;
 };
 std::vector<SEENEVENT> events;
 
 void Spy(QAccessibleEvent* e)
 {
     QAccessibleInterface* iface = e->accessibleInterface();
-    events.push_back({e->type(), iface ? QAccessible::uniqueId(iface) : 0});
+    SEENEVENT seen;
+    seen.type = e->type();
+    seen.id = iface ? QAccessible::uniqueId(iface) : 0;
+    if (e->type() == QAccessible::TextCaretMoved)
+        seen.caret = static_cast<QAccessibleTextCursorEvent*>(e)->cursorPosition();
+    if (e->type() == QAccessible::TextSelectionChanged) {
+        seen.start = static_cast<QAccessibleTextSelectionEvent*>(e)->selectionStart();
+        seen.end = static_cast<QAccessibleTextSelectionEvent*>(e)->selectionEnd();
+    }
+    if (e->type() == QAccessible::TextInserted) {
+        seen.position = static_cast<QAccessibleTextInsertEvent*>(e)->changePosition();
+        seen.inserted = static_cast<QAccessibleTextInsertEvent*>(e)->textInserted();
+    }
+    if (e->type() == QAccessible::TextRemoved) {
+        seen.position = static_cast<QAccessibleTextRemoveEvent*>(e)->changePosition();
+        seen.removed = static_cast<QAccessibleTextRemoveEvent*>(e)->textRemoved();
+    }
+    if (e->type() == QAccessible::TextUpdated) {
+        seen.position = static_cast<QAccessibleTextUpdateEvent*>(e)->changePosition();
+        seen.removed = static_cast<QAccessibleTextUpdateEvent*>(e)->textRemoved();
+        seen.inserted = static_cast<QAccessibleTextUpdateEvent*>(e)->textInserted();
+    }
+    events.push_back(seen);
 }
 
 QAccessibleInterface* Of(HWND hwnd)
@@ -50,6 +80,14 @@ QAccessibleInterface* Of(HWND hwnd)
         at = found;
     }
     return at;
+}
+
+QAccessibleInterface* ChildWithRole(QAccessibleInterface* iface, QAccessible::Role role)
+{
+    for (int i = 0; iface && i < iface->childCount(); ++i)
+        if (QAccessibleInterface* c = iface->child(i); c && c->role() == role)
+            return c;
+    return nullptr;
 }
 
 // Deferred actions run once Qt's queue is served.
@@ -138,19 +176,82 @@ TEST_F(AccessibleTest, ControlsOfADialogByClass)
         EXPECT_EQ(iface->parent(), Of(dlg));
     }
 
-    // The dialog: its caption, and every control as a child in the template's order.
+    // The dialog: its caption bar, then every control as a child in the template's order.
     QAccessibleInterface* dialog = Of(dlg);
     EXPECT_EQ(dialog->role(), QAccessible::Dialog);
     EXPECT_EQ(dialog->text(QAccessible::Name), QStringLiteral("Test Dialog"));
-    ASSERT_EQ(dialog->childCount(), 15);
-    EXPECT_EQ(dialog->child(0)->role(), QAccessible::StaticText);
-    EXPECT_EQ(dialog->child(0)->text(QAccessible::Name), QStringLiteral("Name:"));
-    EXPECT_EQ(dialog->child(1), Of(GetDlgItem(dlg, IDC_NAME)));
-    EXPECT_EQ(dialog->indexOfChild(Of(GetDlgItem(dlg, IDOK))), 12);
+    ASSERT_EQ(dialog->childCount(), 16);
+    EXPECT_EQ(dialog->child(0)->role(), QAccessible::TitleBar);
+    EXPECT_EQ(dialog->child(1)->role(), QAccessible::StaticText);
+    EXPECT_EQ(dialog->child(1)->text(QAccessible::Name), QStringLiteral("Name:"));
+    EXPECT_EQ(dialog->child(2), Of(GetDlgItem(dlg, IDC_NAME)));
+    EXPECT_EQ(dialog->indexOfChild(Of(GetDlgItem(dlg, IDOK))), 13);
     // The label and the field know each other.
     const auto labels = Of(GetDlgItem(dlg, IDC_NAME))->relations(QAccessible::Label);
     ASSERT_EQ(labels.size(), 1);
-    EXPECT_EQ(labels[0].first, dialog->child(0));
+    EXPECT_EQ(labels[0].first, dialog->child(1));
+}
+
+// Which static text names which control, in the patterns the program's dialogs use.
+TEST_F(AccessibleTest, LabelsNameTheControlsThatFollowThem)
+{
+    const DLGITEMRESOURCE items[] = {
+        {4, 4, 60, 9, 201, SS_LEFT, "STATIC", "&Folders:"},
+        {4, 14, 60, 9, 202, SS_LEFT | SS_NOPREFIX, "STATIC", "/home/a&b"},
+        {4, 24, 60, 40, 203, LBS_NOTIFY | WS_BORDER | WS_TABSTOP, "LISTBOX", ""},
+        {70, 4, 60, 9, 204, SS_LEFT, "STATIC", "File &Name:"},
+        {70, 14, 60, 12, 205, WS_BORDER | WS_TABSTOP, "EDIT", ""},
+        {70, 28, 60, 40, 206, LBS_NOTIFY | WS_BORDER | WS_TABSTOP, "LISTBOX", ""},
+        {4, 70, 60, 9, 207, SS_LEFT, "STATIC", "Find In..."},
+        {4, 80, 60, 2, 208, SS_ETCHEDHORZ, "STATIC", ""},
+        {4, 84, 60, 10, 209, BS_AUTORADIOBUTTON | WS_TABSTOP, "BUTTON", "&Quotes"},
+        {70, 70, 60, 9, 210, SS_LEFT, "STATIC", "(Ctrl+Enter breaks a line.)"},
+        {70, 80, 60, 9, 211, SS_LEFT, "STATIC", "&Byline:"},
+        {70, 90, 60, 12, 212, WS_BORDER | WS_TABSTOP, "EDIT", ""},
+        {4, 100, 60, 9, 213, SS_LEFT, "STATIC", "&Hidden:"},
+        {4, 110, 60, 12, 214, WS_BORDER | WS_TABSTOP, "EDIT", ""},
+        {70, 104, 60, 9, 215, SS_LEFT, "STATIC", "Ctrl+A. . . . . . ."},
+        {70, 114, 60, 9, 216, SS_LEFT, "STATIC", "Open..."},
+        {70, 124, 60, 9, 217, SS_LEFT, "STATIC", "Wait. . ."},
+    };
+    const DLGRESOURCE labels = {nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 10, 10, 140, 140,
+                                "Labels", 8, "Helv", items, static_cast<INT16>(std::size(items))};
+    HWND dlg = CreateDialogIndirectParam(hInstance, &labels, CreateOwner(), RecordingDlgProc, 0);
+    ASSERT_TRUE(dlg);
+    ShowWindow(GetDlgItem(dlg, 213), SW_HIDE);
+
+    struct LABELCASE {
+        INT16 id;
+        const char* name;
+        const char* accelerator;
+        INT16 label;   // the static text of its Label relation, 0: none
+    };
+    const LABELCASE cases[] = {
+        {203, "Folders: /home/a&b", "Alt+F", 202},   // a value under a caption: both, caption's key
+        {205, "File Name:", "Alt+N", 204},
+        {206, "File Name:", "", 0},                  // the list under a named field
+        {208, "", "", 0},                            // a line is not labelled
+        {209, "Quotes", "Alt+Q", 0},                 // a button has words of its own
+        {212, "Byline:", "Alt+B", 211},              // only the text just before counts
+        {214, "", "", 0},                            // a hidden text names nothing
+        {215, "Ctrl+A", "", 0},                      // leader dots are not read
+        {216, "Open...", "", 0},                     // an ellipsis is
+        {217, "Wait. . .", "", 0},
+    };
+    for (const LABELCASE& c : cases) {
+        SCOPED_TRACE(c.id);
+        QAccessibleInterface* iface = Of(GetDlgItem(dlg, c.id));
+        ASSERT_TRUE(iface);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromLatin1(c.name));
+        EXPECT_EQ(iface->text(QAccessible::Accelerator), QString::fromLatin1(c.accelerator));
+        const auto relations = iface->relations(QAccessible::Label);
+        ASSERT_EQ(relations.size(), c.label ? 1 : 0);
+        if (c.label) {
+            EXPECT_EQ(relations[0].first, Of(GetDlgItem(dlg, c.label)));
+            EXPECT_EQ(Of(GetDlgItem(dlg, c.label))->relations(QAccessible::Labelled)[0].first, iface);
+        }
+    }
+    EXPECT_TRUE(Of(GetDlgItem(dlg, 207))->relations(QAccessible::Labelled).isEmpty());
 }
 
 TEST_F(AccessibleTest, StateFollowsTheControls)
@@ -299,7 +400,7 @@ TEST_F(AccessibleTest, MenuBarItemsWithTheirStatesAndKeys)
     ASSERT_TRUE(top);
     EXPECT_EQ(top->role(), QAccessible::Window);
     EXPECT_EQ(top->text(QAccessible::Name), QStringLiteral("Frame"));
-    QAccessibleInterface* menuBar = top->child(0);
+    QAccessibleInterface* menuBar = ChildWithRole(top, QAccessible::MenuBar);
     ASSERT_TRUE(menuBar);
     EXPECT_EQ(menuBar->role(), QAccessible::MenuBar);
     ASSERT_EQ(menuBar->childCount(), 2);
@@ -364,6 +465,200 @@ TEST_F(AccessibleTest, MenuBarItemsWithTheirStatesAndKeys)
     const QAccessible::Id itemId = QAccessible::uniqueId(popup->child(0));
     DestroyWindow(frame);
     EXPECT_EQ(QAccessible::accessibleInterface(itemId), nullptr);
+}
+
+class MenuOwnerTest : public AccessibleTest {
+protected:
+    void SetUp() override
+    {
+        AccessibleTest::SetUp();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = MenuOwnerProc;
+        wc.hInstance = hInstance;
+        wc.lpszClassName = "AccMenuOwner";
+        ASSERT_NE(RegisterClass(&wc), 0);
+    }
+    HWND Frame(DWORD style, HMENU bar = 0)
+    {
+        HWND frame = CreateWindow("AccMenuOwner", "Frame", style, 10, 10, 300, 200, 0, bar, hInstance, nullptr);
+        ShowWindow(frame, SW_SHOWNORMAL);
+        return frame;
+    }
+    std::vector<WPARAM> Posted(HWND hwnd, UINT msg)
+    {
+        MSG m{};
+        std::vector<WPARAM> out;
+        while (PeekMessage(&m, hwnd, msg, msg, PM_REMOVE))
+            out.push_back(m.wParam);
+        return out;
+    }
+};
+
+// An open popup is a Qt menu; its items read as the layer's: the words without '&' and key
+// hint, the hint as the accelerator, the mnemonic first among the key bindings.
+TEST_F(MenuOwnerTest, OpenPopupItemsReadAsTheLayersItems)
+{
+    HMENU recent = CreatePopupMenu();
+    AppendMenu(recent, MF_STRING, 31, "&1 Wise.pel");
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 11, "&Delete Quote...\tCtrl+D");
+    AppendMenu(file, MF_STRING | MF_GRAYED, 12, "&Save");
+    AppendMenu(file, MF_STRING | MF_CHECKED, 13, "Salt && &Pepper");
+    AppendMenu(file, MF_POPUP, recent, "&Recent");
+    HWND frame = Frame(WS_OVERLAPPEDWINDOW);
+
+    QMenu qmenu(Win16TopLevelWidget(frame));
+    MenuFillQtMenu(&qmenu, file, frame);
+    UINT chosen = 0;
+    QObject::connect(&qmenu, &QMenu::triggered, [&](QAction* a) { chosen = a->data().toUInt(); });
+    qmenu.popup(QPoint(20, 20));
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(&qmenu);
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->childCount(), 4);
+
+    struct POPUPCASE {
+        const char* name;
+        const char* accelerator;
+        QStringList keys;
+        bool disabled, checked, hasPopup;
+    };
+    const POPUPCASE cases[] = {
+        {"Delete Quote...", "Ctrl+D", {"d", "", "Ctrl+D"}, false, false, false},
+        {"Save", "", {}, true, false, false},   // grayed: nothing to press
+        {"Salt & Pepper", "", {"p", "", ""}, false, true, false},
+        {"Recent", "", {"r", "", ""}, false, false, true},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const POPUPCASE& c = cases[i];
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* item = menu->child(i);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        EXPECT_EQ(item->text(QAccessible::Name), QString::fromLatin1(c.name));
+        EXPECT_EQ(item->text(QAccessible::Accelerator), QString::fromLatin1(c.accelerator));
+        EXPECT_EQ(bool(item->state().disabled), c.disabled);
+        EXPECT_EQ(bool(item->state().checked), c.checked);
+        EXPECT_EQ(bool(item->state().hasPopup), c.hasPopup);
+        EXPECT_EQ(item->childCount(), c.hasPopup ? 1 : 0);
+        EXPECT_EQ(item->parent(), menu);
+        EXPECT_EQ(menu->indexOfChild(item), i);
+        QAccessibleActionInterface* actions = item->actionInterface();
+        ASSERT_TRUE(actions);
+        const QStringList names = actions->actionNames();
+        EXPECT_EQ(names.isEmpty(), c.disabled);
+        EXPECT_EQ(names.isEmpty() ? QStringList() : actions->keyBindingsForAction(names[0]), c.keys);
+    }
+    EXPECT_EQ(menu->child(3)->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::showMenuAction()});
+    EXPECT_EQ(menu->child(3)->child(0)->text(QAccessible::Name), QStringLiteral("Recent"))
+        << "a nested menu is called by its item's words";
+
+    // Pressing chooses the command and closes the menu, as a click does; a grayed one is not.
+    menu->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    RunLater();
+    EXPECT_EQ(chosen, 0u);
+    EXPECT_TRUE(qmenu.isVisible());
+    menu->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(chosen, 0u) << "the action waits for the reader's answer";
+    RunLater();
+    EXPECT_EQ(chosen, 11u);
+    EXPECT_FALSE(qmenu.isVisible());
+}
+
+// The caption is an object with the window's title and its boxes; the system box holds the
+// system menu, its items enabled as the window's state allows them.
+TEST_F(MenuOwnerTest, FrameCaptionBoxesAndSystemMenu)
+{
+    HWND frame = Frame(WS_OVERLAPPEDWINDOW);
+    QAccessibleInterface* top = Of(frame);
+    ASSERT_TRUE(top);
+    QAccessibleInterface* caption = top->child(0);
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->role(), QAccessible::TitleBar);
+    EXPECT_EQ(caption->text(QAccessible::Name), QStringLiteral("Frame"));
+    EXPECT_EQ(caption->parent(), top);
+    RECT window{};
+    GetWindowRect(frame, &window);
+    EXPECT_TRUE(QRect(window.left, window.top, window.right - window.left, window.bottom - window.top)
+                    .contains(caption->rect()));
+    auto boxes = [&] {
+        QStringList out;
+        for (int i = 0; i < caption->childCount(); ++i)
+            out << caption->child(i)->text(QAccessible::Name);
+        return out;
+    };
+    EXPECT_EQ(boxes(), (QStringList{"System Menu", "Minimize", "Maximize"}));
+    QAccessibleInterface* systemBox = caption->child(0);
+    EXPECT_EQ(systemBox->role(), QAccessible::ButtonMenu);
+    EXPECT_EQ(caption->child(1)->role(), QAccessible::PushButton);
+    EXPECT_EQ(caption->child(2)->parent(), caption);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(caption->rect().contains(caption->child(i)->rect())) << i;
+    ASSERT_EQ(systemBox->childCount(), 1);
+    QAccessibleInterface* systemMenu = systemBox->child(0);
+    EXPECT_EQ(systemMenu->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(systemMenu->parent(), systemBox);
+
+    struct SYSCASE {
+        const char* name;
+        UINT command;
+        bool grayedNormal, grayedZoomed;
+    };
+    const SYSCASE items[] = {
+        {"Restore", SC_RESTORE, true, false}, {"Move", SC_MOVE, false, true},
+        {"Size", SC_SIZE, false, true},       {"Minimize", SC_MINIMIZE, false, false},
+        {"Maximize", SC_MAXIMIZE, false, true}, {"Close", SC_CLOSE, false, false},
+    };
+    auto check = [&](bool zoomed) {
+        QStringList names;
+        for (int i = 0; i < systemMenu->childCount(); ++i)
+            if (systemMenu->child(i)->role() == QAccessible::MenuItem)
+                names << systemMenu->child(i)->text(QAccessible::Name);
+        ASSERT_EQ(names.size(), 6);
+        for (int i = 0, n = 0; i < systemMenu->childCount(); ++i) {
+            QAccessibleInterface* item = systemMenu->child(i);
+            if (item->role() != QAccessible::MenuItem)
+                continue;
+            const SYSCASE& c = items[n++];
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(item->text(QAccessible::Name), QString::fromLatin1(c.name));
+            EXPECT_EQ(bool(item->state().disabled), zoomed ? c.grayedZoomed : c.grayedNormal);
+            item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            RunLater();
+            const bool grayed = zoomed ? c.grayedZoomed : c.grayedNormal;
+            EXPECT_EQ(Posted(frame, WM_SYSCOMMAND), grayed ? std::vector<WPARAM>{} : std::vector<WPARAM>{c.command});
+            EXPECT_TRUE(Posted(frame, WM_COMMAND).empty());
+        }
+        EXPECT_EQ(systemMenu->child(6)->text(QAccessible::Accelerator), QStringLiteral("Alt+F4"));
+    };
+    check(false);
+
+    // Maximised: the maximise box restores, and says so.
+    caption->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    RunLater();
+    ASSERT_TRUE(IsZoomed(frame));
+    EXPECT_EQ(boxes(), (QStringList{"System Menu", "Minimize", "Restore"}));
+    check(true);
+    caption->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    RunLater();
+    EXPECT_FALSE(IsZoomed(frame));
+
+    // The boxes a window has are the ones it shows; no caption, no caption object.
+    HWND dialogLike = Frame(WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    QAccessibleInterface* dialogCaption = ChildWithRole(Of(dialogLike), QAccessible::TitleBar);
+    ASSERT_TRUE(dialogCaption);
+    EXPECT_EQ(dialogCaption->childCount(), 1);
+    EXPECT_EQ(ChildWithRole(Of(Frame(WS_POPUP | WS_BORDER)), QAccessible::TitleBar), nullptr);
+
+    // They go with their window.
+    const QAccessible::Id itemId = QAccessible::uniqueId(systemMenu->child(0));
+    const QAccessible::Id captionId = QAccessible::uniqueId(caption);
+    const HMENU menuOfBox = AccSystemMenuOf(frame);
+    ASSERT_EQ(GetMenuItemCount(menuOfBox), 7);
+    DestroyWindow(frame);
+    EXPECT_EQ(GetMenuItemCount(menuOfBox), -1) << "the system menu goes with its window";
+    EXPECT_EQ(QAccessible::accessibleInterface(itemId), nullptr);
+    EXPECT_EQ(QAccessible::accessibleInterface(captionId), nullptr);
 }
 
 // A window that draws words of its own, as the quote window does.
@@ -455,8 +750,115 @@ TEST_F(AccessibleTest, FocusChecksAndTypingAreTold)
     events.clear();
     SetFocus(name);
     Type(name, "ab");
-    EXPECT_EQ(EventsOf(Of(name)), (std::vector<QAccessible::Event>{QAccessible::Focus, QAccessible::TextUpdated,
-                                                                    QAccessible::TextUpdated}));
+    EXPECT_EQ(EventsOf(Of(name)),
+              (std::vector<QAccessible::Event>{QAccessible::Focus, QAccessible::TextInserted, QAccessible::TextCaretMoved,
+                                               QAccessible::TextInserted, QAccessible::TextCaretMoved}));
+}
+
+// Only the part of an edit's text that changed is told, so that a reader echoes a typed
+// letter rather than the whole field; the text it had before focus counts.
+TEST_F(AccessibleTest, EditChangesAreToldByTheirPart)
+{
+    HWND dlg = OpenModeless("TESTDLG", CreateOwner());
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    HWND name = GetDlgItem(dlg, IDC_NAME);
+    SetWindowText(name, "less is more");
+    QtAccSetEventSpy(Spy);
+    SetFocus(name);
+    const QAccessible::Id id = QAccessible::uniqueId(Of(name));
+
+    struct CHANGECASE {
+        const char* what;
+        std::function<void()> act;
+        QAccessible::Event type;
+        int position;
+        const char* removed;
+        const char* inserted;
+    };
+    const CHANGECASE cases[] = {
+        {"a letter typed at the end",
+         [&] {
+             SendMessage(name, EM_SETSEL, 0, MAKELPARAM(12, 12));
+             Type(name, "!");
+         },
+         QAccessible::TextInserted, 12, "", "!"},
+        {"Backspace", [&] { Type(name, "\b"); }, QAccessible::TextRemoved, 12, "!", ""},
+        {"a word typed over a selection",
+         [&] {
+             SendMessage(name, EM_SETSEL, 0, MAKELPARAM(8, 12));
+             Type(name, "less");
+         },
+         QAccessible::TextUpdated, 8, "more", "l"},
+        {"the program's new text", [&] { SetWindowText(name, "more is less"); }, QAccessible::TextUpdated, 0,
+         "less", "more"},
+    };
+    for (const CHANGECASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        c.act();
+        const SEENEVENT* first = nullptr;
+        for (const SEENEVENT& e : events)
+            if (e.id == id && e.position >= 0 && !first)
+                first = &e;
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->type, c.type);
+        EXPECT_EQ(first->position, c.position);
+        EXPECT_EQ(first->removed, QString::fromLatin1(c.removed));
+        EXPECT_EQ(first->inserted, QString::fromLatin1(c.inserted));
+    }
+}
+
+// A reader follows the caret and the selection of an edit as the keys and the program move them.
+TEST_F(AccessibleTest, CaretAndSelectionMovesAreTold)
+{
+    HWND dlg = OpenModeless("TESTDLG", CreateOwner());
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    HWND name = GetDlgItem(dlg, IDC_NAME);
+    SetFocus(name);
+    Type(name, "quote");
+    QtAccSetEventSpy(Spy);
+    const QAccessible::Id id = QAccessible::uniqueId(Of(name));
+
+    struct CARETCASE {
+        const char* what;
+        std::function<void()> act;
+        int caret;              // -1: no caret event
+        int start, end;         // of the selection event, -1: none
+    };
+    const CARETCASE cases[] = {
+        {"Left", [&] { Key(dlg, VK_LEFT); }, 4, -1, -1},
+        {"Home", [&] { Key(dlg, VK_HOME); }, 0, -1, -1},
+        {"Home again moves nothing", [&] { Key(dlg, VK_HOME); }, -1, -1, -1},
+        {"EM_SETSEL selects", [&] { SendMessage(name, EM_SETSEL, 0, MAKELPARAM(1, 3)); }, 3, 1, 3},
+        {"the same selection again", [&] { SendMessage(name, EM_SETSEL, 0, MAKELPARAM(1, 3)); }, -1, -1, -1},
+        {"Shift+Left selects back from the caret",
+         [&] {
+             SendMessage(name, EM_SETSEL, 0, MAKELPARAM(2, 2));
+             events.clear();
+             Win16TestKey(VK_LEFT, TRUE);
+             Win16TestPump();
+         },
+         1, 1, 2},
+        {"typing over it", [&] { Type(name, "x"); }, 2, -1, -1},
+    };
+    for (const CARETCASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        c.act();
+        int caret = -1, start = -1, end = -1;
+        for (const SEENEVENT& e : events) {
+            if (e.id == id && e.type == QAccessible::TextCaretMoved)
+                caret = e.caret;
+            if (e.id == id && e.type == QAccessible::TextSelectionChanged) {
+                start = e.start;
+                end = e.end;
+            }
+        }
+        EXPECT_EQ(caret, c.caret);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+    }
+    EXPECT_EQ(Text(name), "qxote");
 }
 
 TEST_F(AccessibleTest, DestroyedWindowsLeaveTheTree)

@@ -426,6 +426,59 @@ TEST_F(Controls, HeldScrollArrowRepeats)
     EXPECT_EQ(scrolls[3].wParam, SB_ENDSCROLL);
 }
 
+// With a range the bar has a thumb: clicks beside it page, dragging it tracks the position it
+// stands for and the release says where it ended; positions are kept within the range.
+TEST_F(Controls, ScrollBarWithARangePagesAndDragsItsThumb)
+{
+    HWND dlg = OpenModeless();
+    HWND bar = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 16, 200, dlg,
+                            static_cast<HMENU>(77), 0, nullptr);
+    ASSERT_NE(bar, 0);
+    // Without a range the middle takes no clicks, as a spin button's.
+    Seen().clear();
+    SendMessage(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 100));
+    SendMessage(bar, WM_LBUTTONUP, 0, MAKELPARAM(8, 100));
+    EXPECT_TRUE(SeenOf(WM_VSCROLL).empty());
+
+    SetScrollRange(bar, SB_CTL, 0, 100, FALSE);
+    INT16 lo = -1, hi = -1;
+    GetScrollRange(bar, SB_CTL, &lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 100);
+    struct { INT16 set, previous, now; } const positions[] = {{50, 0, 50}, {150, 50, 100}, {-5, 100, 0}};
+    for (const auto& p : positions) {
+        SCOPED_TRACE(p.set);
+        EXPECT_EQ(SetScrollPos(bar, SB_CTL, p.set, TRUE), p.previous);
+        EXPECT_EQ(GetScrollPos(bar, SB_CTL), p.now);
+    }
+
+    // The arrows are 16 high at both ends; the thumb is 16 high in the 168 between them.
+    struct {
+        INT16 pos, y;
+        WORD code;
+    } const clicks[] = {{0, 100, SB_PAGEDOWN}, {100, 50, SB_PAGEUP}, {50, 4, SB_LINEUP}, {50, 196, SB_LINEDOWN}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.y);
+        SetScrollPos(bar, SB_CTL, c.pos, FALSE);
+        Seen().clear();
+        SendMessage(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, c.y));
+        SendMessage(bar, WM_LBUTTONUP, 0, MAKELPARAM(8, c.y));
+        EXPECT_EQ(SeenOf(WM_VSCROLL), (std::vector<DLGMSG>{{WM_VSCROLL, c.code, 0, bar}, {WM_VSCROLL, SB_ENDSCROLL, 0, bar}}));
+    }
+
+    // Held 4 below its top and moved to 96: its top at 92, half way down the track.
+    SetScrollPos(bar, SB_CTL, 0, FALSE);
+    Seen().clear();
+    SendMessage(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 20));
+    SendMessage(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(8, 96));
+    SendMessage(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(8, 500));   // beyond the end: the last position
+    SendMessage(bar, WM_LBUTTONUP, 0, MAKELPARAM(8, 500));
+    EXPECT_EQ(SeenOf(WM_VSCROLL), (std::vector<DLGMSG>{{WM_VSCROLL, SB_THUMBTRACK, 50, bar},
+                                                        {WM_VSCROLL, SB_THUMBTRACK, 100, bar},
+                                                        {WM_VSCROLL, SB_THUMBPOSITION, 100, bar},
+                                                        {WM_VSCROLL, SB_ENDSCROLL, 0, bar}}));
+}
+
 // ---- Looks ----
 
 TEST_F(Controls, ClassicColoursOfTheDialogAndItsControls)

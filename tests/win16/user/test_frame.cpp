@@ -217,6 +217,7 @@ TEST_F(UserTest, TheSystemMenuIsTheLayersPopupFromTheBoxAndAltSpace)
         Win16TestPump();
         Win16TestClearRecords();
         ClearLog();
+        const HMENU systemMenu = GetSystemMenu(hwnd, FALSE);   // Close takes it with the window
         Win16TestAnswerPopupMenu(c.answer);
         if (c.byKey) {
             Win16TestKey(VK_SPACE, FALSE, FALSE, TRUE);
@@ -232,7 +233,7 @@ TEST_F(UserTest, TheSystemMenuIsTheLayersPopupFromTheBoxAndAltSpace)
         }
         Win16TestPump();
         ASSERT_EQ(Win16TestPopupMenus().size(), 1u);
-        EXPECT_EQ(Win16TestPopupMenus()[0].menu, GetSystemMenu(hwnd, FALSE));
+        EXPECT_EQ(Win16TestPopupMenus()[0].menu, systemMenu);
         EXPECT_EQ(Win16TestPopupMenus()[0].owner, hwnd);
         std::vector<MSGREC> init = Of(WM_INITMENUPOPUP);
         ASSERT_EQ(init.size(), 1u);

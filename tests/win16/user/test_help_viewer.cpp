@@ -1,12 +1,11 @@
-// The help viewer's keyword index (HELP_KEY, HELP_PARTIALKEY) and where it finds help files.
+// The help viewer: a framed window of the layer's own with its button bar, topic window and
+// scroll bar; its keyword index (HELP_KEY, HELP_PARTIALKEY and the Search dialog), the keys,
+// closing, where it opens, and where it finds help files.
 #include "test_menu_support.h"
 #include "win16/internal.h"
+#include "win16/user/user_internal.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QTextBrowser>
-
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
+enum : INT16 { ID_WORD = 0x101, ID_KEYWORDS = 0x102 };
+
+// A topic taller than the window, so that showing it brings its heading to the top.
+std::string Filler(const char* what)
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += std::string("<p>More about ") + what + ".</p>";
+    return text;
+}
+
+const std::string kTopics =
+    "<html><head><title>Test Help</title></head><body>"
+    "<a name=\"contents\" title=\"contents\"></a><h1>Contents</h1><p>Start here: "
+    "<a href=\"#options\">Options</a> or <a href=\"#delete\">Deleting</a>.</p>" +
+    Filler("contents") +
+    "<a name=\"options\" title=\"Other Options; minutes; interval\"></a><h2>Options</h2>"
+    "<p>Minutes between quotations.</p>" + Filler("options") +
+    "<a name=\"delete\" title=\"deleting; squish\"></a><h2>Deleting</h2><p>Squish it.</p>" + Filler("deleting") +
+    // an anchor between two paragraphs marks the one after it
+    "<a name=\"what\" title=\"what squish does\"></a><p><b>What squish does.</b> Gone for good.</p>" +
+    Filler("squish") +
+    "<a name=\"plain\"></a><p>An anchor without keywords.</p>" + Filler("the end") +
+    "</body></html>";
+
 class HelpViewerTest : public MenuFixture {
 protected:
     void SetUp() override
@@ -23,10 +47,10 @@ protected:
         MenuFixture::SetUp();
         char templ[] = "/tmp/helpviewer.XXXXXX";
         dir_ = mkdtemp(templ);
+        Win16TestOpenHelp(TRUE);
     }
     void TearDown() override
     {
-        Win16SetTestMode(true);
         fs::remove_all(dir_);
         MenuFixture::TearDown();
     }
@@ -37,79 +61,302 @@ protected:
         std::ofstream(path) << html;
         return path;
     }
-    static QWidget* Viewer()
+    static HWND Frame() { return FindWindow("W16HELP", nullptr); }
+    static HWND Child(const char* className)
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->findChild<QTextBrowser*>())
-                return w;
-        return nullptr;
+        for (HWND c = GetWindow(Frame(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char name[64];
+            GetClassName(c, name, sizeof name);
+            if (std::string(name) == className)
+                return c;
+        }
+        return 0;
+    }
+    static HWND Topic() { return Child("W16HELPTOPIC"); }
+    static HWND Bar() { return GetWindow(Topic(), GW_CHILD); }
+    // What the topic window shows (as a screen reader reads it), one line each.
+    static std::string Shown()
+    {
+        char text[8192] = "";
+        SendMessage(Topic(), WM_GETACCTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    static std::string FirstLine() { return Shown().substr(0, Shown().find('\n')); }
+    std::string Open(UINT command = HELP_CONTENTS, const char* key = nullptr)
+    {
+        const std::string path = dir_ + "/TEST.HLP";
+        if (!fs::exists(path))
+            Write("TEST.HLP", kTopics);
+        EXPECT_TRUE(WinHelp(hwnd, path.c_str(), command, reinterpret_cast<LPARAM>(key)));
+        Win16TestPump();
+        return path;
     }
     std::string dir_;
 };
 
-const char kTopics[] =
-    "<html><head><title>Test Help</title></head><body>"
-    "<a name=\"contents\" title=\"contents\"></a><h1>Contents</h1><p>Start here.</p>"
-    "<a name=\"options\" title=\"Other Options; minutes; interval\"></a><h2>Options</h2>"
-    "<p>Minutes between quotations.</p>"
-    "<a name=\"delete\" title=\"deleting; squish\"></a><h2>Deleting</h2><p>Squish it.</p>"
-    "<a name=\"plain\"></a><p>An anchor without keywords.</p>"
-    "</body></html>";
-
-// Each request opens the viewer: a keyword given whole shows its topic, anything else the
-// index with the first keyword that begins with the text selected.
-TEST_F(HelpViewerTest, KeywordsLeadToTheirTopicsOrOpenTheIndex)
+std::string ListText(HWND dlg, INT16 id, LRESULT row)
 {
-    const HWND hwnd = CreateMainWindow();
-    const std::string path = Write("TEST.HLP", kTopics);
+    char text[256] = "";
+    if (row >= 0)
+        SendDlgItemMessage(dlg, id, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// A keyword given whole shows its topic; anything else opens Search with the text typed and
+// the first keyword that begins with it selected.
+TEST_F(HelpViewerTest, KeywordsLeadToTheirTopicsOrOpenSearch)
+{
+    CreateMainWindow();
     struct Row {
         UINT command;
         const char* key;
-        bool indexShown;
-        const char* selected;   // keyword selected in the index, "" none
-        const char* topic;      // fragment shown, when the index is not shown
+        bool searched;
+        const char* selected;   // keyword selected in Search, "" none
+        const char* heading;    // the line at the top of the topic window
     };
     const Row rows[] = {
-        {HELP_PARTIALKEY, "", true, "contents", ""},     // the empty key: the whole index
-        {HELP_PARTIALKEY, "other options", false, "", "options"},
-        {HELP_KEY, "SQUISH", false, "", "delete"},
-        {HELP_PARTIALKEY, "min", true, "minutes", ""},
-        {HELP_PARTIALKEY, "zebra", true, "", ""},
-        {HELP_PARTIALKEY, "plain", true, "", ""},          // anchors without a title add no keyword
+        {HELP_PARTIALKEY, "", true, "contents", "Contents"},     // the empty key: the whole index
+        {HELP_PARTIALKEY, "other options", false, "", "Options"},
+        {HELP_KEY, "SQUISH", false, "", "Deleting"},
+        {HELP_KEY, "what squish does", false, "", "What squish does. Gone for good."},
+        {HELP_PARTIALKEY, "min", true, "minutes", "Contents"},
+        {HELP_KEY, "zebra", true, "", "Contents"},
+        {HELP_PARTIALKEY, "plain", true, "", "Contents"},      // anchors without a title add no keyword
     };
-    Win16SetTestMode(false);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
-        ASSERT_TRUE(WinHelp(hwnd, path.c_str(), r.command, reinterpret_cast<LPARAM>(r.key)));
-        QWidget* viewer = Viewer();
-        ASSERT_NE(viewer, nullptr);
-        auto* list = viewer->findChild<QListWidget*>();
-        auto* browser = viewer->findChild<QTextBrowser*>();
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->count(), 6);   // contents, deleting, interval, minutes, Other Options, squish
-        EXPECT_EQ(list->item(0)->text(), QStringLiteral("contents"));
-        EXPECT_EQ(list->item(5)->text(), QStringLiteral("squish"));
-        EXPECT_EQ(list->isVisibleTo(viewer), r.indexShown);
-        if (r.indexShown) {
-            const QListWidgetItem* current = list->currentItem();
-            EXPECT_EQ(current ? current->text().toStdString() : std::string(), r.selected);
-            EXPECT_EQ(viewer->findChild<QLineEdit*>()->text().toStdString(), r.key);
+        Win16TestClearRecords();
+        bool searched = false;
+        Win16TestAnswerDialog("HelpSearch", [&](HWND dlg) {
+            searched = true;
+            char typed[64];
+            GetDlgItemText(dlg, ID_WORD, typed, sizeof typed);
+            EXPECT_STREQ(typed, r.key);
+            EXPECT_EQ(SendDlgItemMessage(dlg, ID_KEYWORDS, LB_GETCOUNT, 0, 0), 7);
+            EXPECT_EQ(ListText(dlg, ID_KEYWORDS, 0), "contents");
+            EXPECT_EQ(ListText(dlg, ID_KEYWORDS, 4), "Other Options");
+            EXPECT_EQ(ListText(dlg, ID_KEYWORDS, SendDlgItemMessage(dlg, ID_KEYWORDS, LB_GETCURSEL, 0, 0)), r.selected);
+            Win16TestPressEscape(dlg);
+        });
+        WinHelp(hwnd, (dir_ + "/TEST.HLP").c_str(), HELP_CONTENTS, 0);   // back to the top
+        Open(r.command, r.key);
+        EXPECT_EQ(searched, r.searched);
+        EXPECT_EQ(FirstLine(), r.heading);
+        char title[64];
+        GetWindowText(Frame(), title, sizeof title);
+        EXPECT_STREQ(title, "Test Help");
+        Win16TestAnswerDialog("HelpSearch", nullptr);
+    }
+}
+
+// Show Topic goes to the selected keyword's topic; words that are no keyword are looked for in
+// the text; words found nowhere are told.
+TEST_F(HelpViewerTest, SearchShowsTheChosenTopicOrFindsTheWords)
+{
+    CreateMainWindow();
+    struct Row {
+        const char* typed;
+        const char* heading;    // "" when nothing is found
+    };
+    const Row rows[] = {
+        {"squ", "Deleting"},
+        {"INTERVAL", "Options"},
+        {"between quotations", "Minutes between quotations."},
+        {"nowhere at all", ""},
+    };
+    Open();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        Win16TestClearRecords();
+        SendMessage(Frame(), WM_COMMAND, 0x10, 0);   // Contents
+        Win16TestAnswerDialog("HelpSearch", [&](HWND dlg) {
+            Win16TestSetText(dlg, ID_WORD, r.typed);
+            Win16TestPressEnter(dlg);
+        });
+        Win16TestKey('S', FALSE, FALSE, TRUE);   // Alt+S: Search
+        Win16TestPump();
+        if (*r.heading) {
+            EXPECT_EQ(FirstLine(), r.heading);
+            EXPECT_TRUE(Win16TestMessageBoxes().empty());
         } else {
-            EXPECT_EQ(browser->source().fragment().toStdString(), r.topic);
+            EXPECT_EQ(FirstLine(), "Contents");
+            ASSERT_EQ(Win16TestMessageBoxes().size(), 1u);
+            EXPECT_NE(Win16TestMessageBoxes()[0].text.find("nowhere at all"), std::string::npos);
         }
     }
-    // Contents leaves the index and goes back to the top of the file.
-    ASSERT_TRUE(WinHelp(hwnd, path.c_str(), HELP_CONTENTS, 0));
-    EXPECT_FALSE(Viewer()->findChild<QListWidget*>()->isVisibleTo(Viewer()));
-    EXPECT_TRUE(Viewer()->findChild<QTextBrowser*>()->source().fragment().isEmpty());
+}
+
+// The topic window's keys: Tab to a link (read out with the text), Enter follows it, Backspace
+// and Alt+Left return, Alt+letters press the buttons, and the scroll keys move the bar.
+TEST_F(HelpViewerTest, KeysFollowLinksGoBackAndScroll)
+{
+    CreateMainWindow();
+    Open();
+    EXPECT_EQ(GetFocus(), Topic());
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Frame(), 0x12)));   // Back: nowhere to go yet
+
+    Win16TestKey(VK_TAB);
+    Win16TestPump();
+    EXPECT_NE(Shown().find("Link: Options\n"), std::string::npos);
+    Win16TestKey(VK_TAB);
+    Win16TestPump();
+    EXPECT_NE(Shown().find("Link: Deleting\n"), std::string::npos);
+    Win16TestKey(VK_TAB, TRUE);
+    Win16TestKey(VK_RETURN);
+    Win16TestPump();
+    EXPECT_EQ(FirstLine(), "Options");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Frame(), 0x12)));
+    EXPECT_EQ(Shown().find("Link:"), std::string::npos);   // a new topic starts without a link chosen
+
+    Win16TestKey(VK_BACK);
+    Win16TestPump();
+    EXPECT_EQ(FirstLine(), "Contents");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Frame(), 0x12)));
+
+    // Alt+Left goes back as well; Alt+C shows the contents.
+    WinHelp(hwnd, (dir_ + "/TEST.HLP").c_str(), HELP_KEY, reinterpret_cast<LPARAM>("squish"));
+    Win16TestPump();
+    EXPECT_EQ(FirstLine(), "Deleting");
+    Win16TestKey(VK_LEFT, FALSE, FALSE, TRUE);
+    Win16TestPump();
+    EXPECT_EQ(FirstLine(), "Contents");
+    WinHelp(hwnd, (dir_ + "/TEST.HLP").c_str(), HELP_KEY, reinterpret_cast<LPARAM>("squish"));
+    Win16TestKey('C', FALSE, FALSE, TRUE);
+    Win16TestPump();
+    EXPECT_EQ(FirstLine(), "Contents");
+    Win16TestKey('B', FALSE, FALSE, TRUE);
+    Win16TestPump();
+    EXPECT_EQ(FirstLine(), "Deleting");
+
+    // The scroll keys and the bar move together.
+    struct Step { WORD key; BOOL ctrl; const char* expect; };
+    const Step steps[] = {
+        {VK_HOME, FALSE, "top"}, {VK_DOWN, FALSE, "more"}, {VK_UP, FALSE, "top"}, {VK_NEXT, FALSE, "more"},
+        {VK_END, FALSE, "end"}, {VK_PRIOR, FALSE, "less"}, {VK_HOME, TRUE, "top"}};
+    INT16 lo = 0, hi = 0;
+    GetScrollRange(Bar(), SB_CTL, &lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_GT(hi, 100);
+    INT16 last = GetScrollPos(Bar(), SB_CTL);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        Win16TestKey(s.key, FALSE, s.ctrl);
+        Win16TestPump();
+        const INT16 pos = GetScrollPos(Bar(), SB_CTL);
+        const std::string e = s.expect;
+        if (e == "top")
+            EXPECT_EQ(pos, 0);
+        else if (e == "end")
+            EXPECT_EQ(pos, hi);
+        else if (e == "more")
+            EXPECT_GT(pos, last);
+        else
+            EXPECT_LT(pos, last);
+        last = pos;
+    }
+    EXPECT_EQ(FirstLine(), "Contents");
+}
+
+// Esc, Alt+F4 and the close box close the viewer and give the keyboard back to the window that
+// asked; HELP_QUIT closes it only when the last window that asked has quit.
+TEST_F(HelpViewerTest, ClosesByKeysAndWhenItsLastUserQuits)
+{
+    CreateMainWindow();
+    ShowWindow(hwnd, SW_SHOW);
+    struct Row { const char* how; std::function<void()> close; };
+    const Row rows[] = {
+        {"Esc", [] { Win16TestKey(VK_ESCAPE); }},
+        {"Alt+F4", [] { Win16TestKey(VK_F4, FALSE, FALSE, TRUE); }},
+        {"close box", [] { PostMessage(Frame(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        Open();
+        ASSERT_NE(Frame(), 0);
+        EXPECT_EQ(GetActiveWindow(), Frame());
+        r.close();
+        Win16TestPump();
+        EXPECT_EQ(Frame(), 0);
+        EXPECT_EQ(GetActiveWindow(), hwnd);
+    }
+
+    const std::string path = Open();
+    HWND other = CreateWindow("STATIC", "other", WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
+    EXPECT_TRUE(WinHelp(other, path.c_str(), HELP_CONTENTS, 0));
     EXPECT_TRUE(WinHelp(hwnd, path.c_str(), HELP_QUIT, 0));
+    EXPECT_NE(Frame(), 0);
+    EXPECT_TRUE(WinHelp(other, path.c_str(), HELP_QUIT, 0));
+    EXPECT_EQ(Frame(), 0);
+    DestroyWindow(other);
+
+    // The program ends while Search is open: the viewer goes, and nothing is left behind.
+    Open();
+    Win16TestAnswerDialog("HelpSearch", [&](HWND) { WinHelp(hwnd, path.c_str(), HELP_QUIT, 0); });
+    Win16TestKey('S', FALSE, FALSE, TRUE);
+    Win16TestPump();
+    EXPECT_EQ(Frame(), 0);
+    EXPECT_EQ(FindWindow(nullptr, "Search"), 0);
+}
+
+// Help opens beside the window the user works in on that window's monitor, or at the monitor's
+// right edge when there is no room beside it; never over the dialog at the corner.
+TEST_F(HelpViewerTest, OpensBesideTheActiveWindowOnItsMonitor)
+{
+    const RECT monitors[] = {{0, 0, 1280, 1024}, {1280, 0, 2304, 768}};
+    Win16TestSetMonitors(monitors, nullptr, 2);
+    CreateMainWindow();
+    struct Row { RECT active; RECT expected; };
+    const Row rows[] = {
+        {{1300, 100, 1600, 400}, {1608, 100, 2148, 560}},    // room on the right
+        {{1900, 50, 2250, 300}, {1352, 50, 1892, 510}},      // room on the left only
+        {{1290, 10, 2300, 700}, {1756, 10, 2296, 470}},      // none: the right edge, within the monitor
+        {{100, 200, 500, 400}, {508, 200, 1048, 660}},       // the first monitor
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.active.left);
+        MoveWindow(hwnd, r.active.left, r.active.top, static_cast<INT16>(r.active.right - r.active.left),
+                   static_cast<INT16>(r.active.bottom - r.active.top), FALSE);
+        SetActiveWindow(hwnd);
+        Open();
+        RECT got;
+        GetWindowRect(Frame(), &got);
+        EXPECT_EQ(got.left, r.expected.left);
+        EXPECT_EQ(got.right, r.expected.right);
+        EXPECT_EQ(got.top, r.expected.top);
+        EXPECT_EQ(got.bottom, r.expected.bottom);
+        WinHelp(hwnd, "", HELP_QUIT, 0);
+        ASSERT_EQ(Frame(), 0);
+    }
+}
+
+// The topic is drawn at the screen's resolution: on a two-dot screen a letter's edges fall on
+// single dots, which a picture drawn at one dot and doubled never shows.
+TEST_F(HelpViewerTest, TopicTextIsDrawnInTheScreensDots)
+{
+    Win16TestSetSurfaceRatio(2.0);
+    CreateMainWindow();
+    Open();
+    UpdateWindow(Frame());
+    QPoint origin;
+    const QImage* image = Win16WindowSurface(Topic(), &origin);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->devicePixelRatio(), 2.0);
+    int dark = 0, halfDots = 0;
+    for (int y = origin.y() * 2; y < (origin.y() + 120) * 2; ++y)
+        for (int x = origin.x() * 2; x < (origin.x() + 300) * 2; x += 2) {
+            const bool left = qGray(image->pixel(x, y)) < 128, right = qGray(image->pixel(x + 1, y)) < 128;
+            dark += left || right;
+            halfDots += left != right;
+        }
+    EXPECT_GT(dark, 200);
+    EXPECT_GT(halfDots, dark / 10);
 }
 
 // A help file that is not where the caller names it is looked for by its name beside the
 // program; the help program's own help is always there.
 TEST_F(HelpViewerTest, AHelpFileIsFoundBesideTheProgram)
 {
-    const HWND hwnd = CreateMainWindow();
+    CreateMainWindow();
     Write("prog/BESIDE.HLP", kTopics);
     Win16RegisterModule(&MenuTestResources, (dir_ + "/prog/helptest").c_str());
     struct Row { std::string file; BOOL found; };
@@ -119,15 +366,57 @@ TEST_F(HelpViewerTest, AHelpFileIsFoundBesideTheProgram)
         {dir_ + "/elsewhere/MISSING.HLP", FALSE},
         {"WINHELP.HLP", TRUE},
     };
+    Win16TestOpenHelp(FALSE);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
         EXPECT_EQ(WinHelp(hwnd, r.file.c_str(), HELP_CONTENTS, 0), r.found);
     }
-    Win16SetTestMode(false);
+    Win16TestOpenHelp(TRUE);
     ASSERT_TRUE(WinHelp(hwnd, (dir_ + "/elsewhere/BESIDE.HLP").c_str(), HELP_CONTENTS, 0));
-    ASSERT_NE(Viewer(), nullptr);
-    EXPECT_EQ(Viewer()->windowTitle(), QStringLiteral("Test Help"));
+    char title[64];
+    GetWindowText(Frame(), title, sizeof title);
+    EXPECT_STREQ(title, "Test Help");
     EXPECT_TRUE(WinHelp(hwnd, "", HELP_QUIT, 0));
+}
+
+// Installed, the module's file name lies in the user's data folder. When that folder is so long
+// that the program's help path has no room for the file's name (it ends in "?" then), the help
+// program still finds the program's own help file in the installed data.
+TEST_F(HelpViewerTest, TheProgramsHelpIsFoundWhenItsFolderIsTooLongForTheName)
+{
+    CreateMainWindow();
+    const std::string prefix = dir_ + "/usr";
+    Write("usr/bin/pelm", "");
+    Write("usr/share/pelm/PELM.HLP", kTopics);
+    const std::string home = dir_ + "/" + std::string(96, 'h');
+    const char* oldData = getenv("XDG_DATA_HOME");
+    const std::string savedData = oldData ? oldData : "";
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    Win16RegisterModule(&MenuTestResources, (prefix + "/bin/pelm").c_str());
+
+    char module[512];
+    GetModuleFileName(0, module, sizeof module);
+    std::string folder = module;
+    folder.erase(folder.rfind('/') + 1);
+    ASSERT_GE(folder.size() + 13, 128u);   // the program's rule leaves no room for PELM.HLP
+    struct Row { std::string file; BOOL found; };
+    const Row rows[] = {
+        {folder + "?", TRUE},
+        {std::string(module).substr(0, 40) + "?", TRUE},   // a longer folder: the name cut anywhere
+        {folder + "PELM.HLP", TRUE},
+        {folder + "OTHER.HLP", FALSE},          // a help file's name is never taken for another's
+        {folder + "OTHER?", FALSE},             // nor a name that is not the program's cut short
+        {dir_ + "/elsewhere/?", FALSE},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        EXPECT_EQ(WinHelp(hwnd, r.file.c_str(), HELP_CONTENTS, 0), r.found);
+    }
+    EXPECT_EQ(FirstLine(), "Contents");
+    if (oldData)
+        setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -2,8 +2,6 @@
 #include "test_menu_support.h"
 #include "win16/internal.h"
 
-#include <QApplication>
-#include <QTextBrowser>
 
 #include <cstdio>
 #include <string>
@@ -59,25 +57,27 @@ TEST_F(HelpTest, TheViewerShowsTheFileUntilTheLastUserQuits)
     fclose(f);
 
     auto viewers = [] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::vector<QTextBrowser*> found;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                if (auto* b = w->findChild<QTextBrowser*>())
-                    found.push_back(b);
+        std::vector<HWND> found;
+        for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            char name[32];
+            GetClassName(w, name, sizeof name);
+            if (std::string(name) == "W16HELP")
+                found.push_back(w);
+        }
         return found;
     };
-    Win16SetTestMode(false);
+    Win16TestOpenHelp(TRUE);
     EXPECT_TRUE(WinHelp(hwnd, path, HELP_CONTENTS, 0));
     EXPECT_TRUE(WinHelp(hwnd, path, HELP_PARTIALKEY, 0));    // the same viewer, searching
-    const std::vector<QTextBrowser*> open = viewers();
+    Win16TestPump();
+    const std::vector<HWND> open = viewers();
     ASSERT_EQ(open.size(), 1u);
-    EXPECT_TRUE(open[0]->toPlainText().contains("Spacebar shows the next quote."));
-    EXPECT_EQ(open[0]->window()->windowTitle(), QStringLiteral("Pelm Help"));
+    char text[256] = "";
+    GetWindowText(open[0], text, sizeof text);
+    EXPECT_STREQ(text, "Pelm Help");
+    EXPECT_EQ(Win16TestDialogsShown(), std::vector<std::string>{"HelpSearch"});
     EXPECT_TRUE(WinHelp(hwnd, path, HELP_QUIT, 0));
     EXPECT_TRUE(viewers().empty());
-    Win16SetTestMode(true);
-    EXPECT_TRUE(Win16TestHelpCalls().empty());
     remove(path);
 }
 

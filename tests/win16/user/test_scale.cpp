@@ -44,3 +44,61 @@ TEST_F(UserTest, AWindowOnAHighResolutionScreenKeepsItsPixelsAndDrawsItsFrameInD
         DestroyWindow(hwnd);
     }
 }
+
+// Two monitors side by side, the right one with two dots per pixel: a window moved across
+// gets an image of that monitor's dots and is drawn anew there (its caption's text at the
+// finer resolution, not the old picture doubled); moved back, it is at one dot again. A move
+// within one monitor draws nothing again.
+TEST_F(UserTest, AWindowMovedToAMonitorOfAnotherRatioIsDrawnAtItsDots)
+{
+    const RECT monitors[] = {{0, 0, 1024, 768}, {1024, 0, 2048, 768}};
+    const double ratios[] = {1, 2};
+    Win16TestSetMonitors(monitors, nullptr, 2, ratios);
+    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 200);
+    SetWindowText(hwnd, "Moving Window");
+    Win16TestPump();
+    QPoint origin;
+    auto surface = [&] { return Win16WindowSurface(hwnd, &origin); };
+    ASSERT_TRUE(surface());
+    EXPECT_EQ(surface()->devicePixelRatio(), 1.0);
+
+    // The caption's text: at 2 its edges are not 2x2 blocks of one colour.
+    auto mixedBlocks = [&] {
+        const QImage* image = surface();
+        int mixed = 0;
+        for (int y = 4 * 2; y + 1 < 16 * 2; y += 2)
+            for (int x = 40 * 2; x + 1 < 300 * 2; x += 2) {
+                const QRgb a = image->pixel(x, y);
+                mixed += a != image->pixel(x + 1, y) || a != image->pixel(x, y + 1) || a != image->pixel(x + 1, y + 1);
+            }
+        return mixed;
+    };
+    struct {
+        const char* what;
+        INT16 x;
+        double ratio;
+        bool drawnAgain;
+    } const moves[] = {
+        {"onto the right monitor", 1200, 2, true},
+        {"within it", 1300, 2, false},
+        {"back to the left one", 200, 1, true},
+        {"most of it on the right one", 900, 2, true},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        Win16TestPump();
+        ClearLog();
+        SetWindowPos(hwnd, 0, m.x, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT update{};
+        EXPECT_EQ(GetUpdateRect(hwnd, &update, FALSE) != 0, m.drawnAgain);
+        Win16TestPump();
+        ASSERT_TRUE(surface());
+        EXPECT_EQ(surface()->devicePixelRatio(), m.ratio);
+        EXPECT_EQ(surface()->size(), QSize(int(400 * m.ratio), int(200 * m.ratio)));
+        EXPECT_EQ(Of(WM_PAINT, hwnd).empty(), !m.drawnAgain);
+        if (m.ratio == 2) {
+            EXPECT_GT(mixedBlocks(), 20) << "the caption was drawn again at two dots per pixel";
+        }
+    }
+    DestroyWindow(hwnd);
+}

@@ -322,7 +322,7 @@ TEST_F(HostWindowTest, WithoutAWindowManagerTheLayerDragsTheFrameItself)
         {"bottom right corner", {399, 199}, {50, 40}, Rect(100, 50, 550, 230)},
         {"left edge", {1, 100}, {-30, 0}, Rect(70, 50, 500, 230)},
         {"caption", {200, 10}, {25, 15}, Rect(125, 65, 525, 245)},
-        {"no smaller than the caption buttons", {399, 100}, {-390, 0}, Rect(100, 50, 100 + 3 * GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXFRAME), 230)},
+        {"no smaller than the least tracking size", {399, 100}, {-390, 0}, Rect(100, 50, 100 + GetSystemMetrics(SM_CXMIN), 230)},
     };
     for (const DRAGCASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,8 +332,9 @@ TEST_F(HostWindowTest, WithoutAWindowManagerTheLayerDragsTheFrameItself)
         QWidget* widget = Win16TopLevelWidget(hwnd);
         ASSERT_NE(widget, nullptr);
         const QPoint press = widget->geometry().topLeft() + (c.press.y() >= 180 ? QPoint(c.press.x(), 179) : c.press);
+        // A quick drag: the button is up before the frame click reaches the default window
+        // procedure, which sizes the window to where it went up.
         SendMouse(widget, QEvent::MouseButtonPress, press, Qt::LeftButton);
-        Win16TestPump();   // the frame click reaches the default window procedure
         SendMouse(widget, QEvent::MouseMove, press + c.by, Qt::LeftButton);
         SendMouse(widget, QEvent::MouseButtonRelease, press + c.by, Qt::NoButton);
         Win16TestPump();

@@ -1,0 +1,110 @@
+// Runs from the command line that bring collections in and out without any window:
+// --import FILE... adds their quotations to the quote file and prints the counts;
+// --export-fortune OUT writes the quote file as a fortune file with its index.
+#include "shell/shell_private.h"
+
+#include "quotestore/quotestore.h"
+#include "resources/resources.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One line on standard error, in the terminal's UTF-8.
+void ReportFailure(LPCSTR text)
+{
+    const LONG n = Win16AnsiToUtf8(text, lstrlen(text), nullptr, 0);
+    std::string utf8(size_t(n) + 1, '\0');
+    Win16AnsiToUtf8(text, lstrlen(text), utf8.data(), n + 1);
+    utf8.resize(size_t(n));
+    for (char& c : utf8)
+        if (c == '\n')
+            c = ' ';
+    std::fprintf(stderr, "pelm: %s\n", utf8.c_str());
+}
+
+INT16 ReportResult(const IMPORTRESULT* result)
+{
+    char text[1024];
+    FormatImportFailure(result, text, sizeof text);
+    ReportFailure(text);
+    return 1;
+}
+
+INT16 ReportUsage(LPCSTR switchName)
+{
+    char format[128], text[256];
+    LoadString(appState.hInstance, appState.idStringBase + IDS_RUNUSAGE, format, sizeof format);
+    wsprintf(text, format, switchName);
+    ReportFailure(text);
+    return 1;
+}
+
+} // namespace
+
+INT16 RunImport(const LPCSTR* files, INT16 count, WORD flags)
+{
+    if (count <= 0)
+        return ReportUsage("--import");
+    IMPORTCOUNTS counts;
+    IMPORTRESULT result;
+    if (!ImportQuotations(files, count, flags, nullptr, &counts, &result))
+        return ReportResult(&result);
+    char text[1024];
+    FormatImportCounts(&counts, text, sizeof text - 2);
+    lstrcat(text, "\n");
+    return Win16PrintText(text) ? 0 : 1;
+}
+
+INT16 RunExportFortune(LPCSTR path)
+{
+    if (!path || !*path)
+        return ReportUsage("--export-fortune");
+    LONG exported = 0;
+    IMPORTRESULT result;
+    if (!ExportFortuneFile(path, &exported, &result))
+        return ReportResult(&result);
+    char format[128], text[160];
+    LoadString(appState.hInstance, appState.idStringBase + IDS_EXPORTDONE, format, sizeof format);
+    wsprintf(text, format, long(exported));
+    lstrcat(text, "\n");
+    return Win16PrintText(text) ? 0 : 1;
+}
+
+INT16 RunCollectionMode(HINSTANCE hInstance, LPCSTR cmdLine)
+{
+    // The command line is split in a copy: the start-up splits the original.
+    std::string copy = cmdLine ? cmdLine : "";
+    HLOCAL argumentList = SplitCommandLine(copy.data());
+    if (!argumentList)
+        return -1;
+    LPSTR* args = reinterpret_cast<LPSTR*>(LocalLock(argumentList));
+    INT16 mode = 0;   // 1 import, 2 export
+    WORD flags = 0;
+    LPCSTR exportPath = nullptr;
+    std::vector<LPCSTR> files;
+    for (INT16 i = 0; args[i]; i++) {
+        if (lstrcmp(args[i], "--import") == 0) {
+            mode = 1;
+        } else if (lstrcmp(args[i], "--offensive") == 0) {
+            flags |= IMPORT_OFFENSIVE;
+        } else if (lstrcmp(args[i], "--export-fortune") == 0) {
+            mode = 2;
+            exportPath = args[i + 1];
+            if (exportPath)
+                i++;
+        } else if (mode == 1 && args[i][0] != '-') {
+            files.push_back(args[i]);
+        }
+    }
+    INT16 done = -1;
+    if (mode) {
+        appState.hInstance = hInstance;
+        DetectLanguage();
+        done = mode == 1 ? RunImport(files.data(), INT16(files.size()), flags) : RunExportFortune(exportPath);
+    }
+    LocalFree(argumentList);
+    return done;
+}
