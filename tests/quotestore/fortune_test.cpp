@@ -163,8 +163,8 @@ TEST(FortuneExport, ExportedEntriesReadBackAsTheSameLine)
 {
     const char* const lines[] = {
         "Big book, big bore. - Callimachus",
-        "April 1^This is the day upon which we are reminded of what we are on the other three hundred and "
-        "sixty-four. - Mark Twain, \"Pudd'nhead Wilson's Calendar\"",
+        ("April 1^This is the day upon which we are reminded of what we are on the other three hundred and "
+         "sixty-four. - Mark Twain, \"Pudd'nhead Wilson's Calendar\""),
         "Roses are red,^Violets are blue.",
         "Q: Who is there?^A: Nobody at all, as far as anyone in this house can tell.",
         "No byline at all, just a thought.",

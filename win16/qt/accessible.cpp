@@ -319,6 +319,7 @@ private:
 class WindowNode : public QAccessibleInterface, public QAccessibleActionInterface, public WindowText {
 public:
     explicit WindowNode(HWND hwnd) : WindowText(hwnd), hwnd_(hwnd) {}
+    using WindowText::text;  // the text interface's ranges beside the node's named texts
 
     bool isValid() const override { return IsWindow(hwnd_); }
     QObject* object() const override { return nullptr; }
