@@ -11,6 +11,7 @@ BOOL StartApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdL
 INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow);
 BOOL InitApplication(AppState* app, HINSTANCE hPrevInstance);
 HLOCAL LoadFixedStrings(AppState* app);
+void FreeFixedStrings(AppState* app);
 BOOL RegisterWindowClasses(AppState* app, HINSTANCE hPrevInstance);
 HLOCAL SplitCommandLine(LPSTR cmdLine);
 BOOL InitInstance(HINSTANCE hInstance, INT16 nCmdShow);

@@ -230,13 +230,17 @@ protected:
         EXPECT_NE(DecideRunMode(hInstance, line_), 0) << commandLine;
         EXPECT_FALSE(RunNeedsWindow()) << commandLine;
         ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         *status = RunForScript();
+        said_ = ::testing::internal::GetCapturedStderr();
         return ::testing::internal::GetCapturedStdout();
     }
 
-    static std::string Said()
+    // What the last print said: on standard error, or in a box that an unattended run writes
+    // there (a document's failure is told by the document's own routine).
+    std::string Said() const
     {
-        std::string all;
+        std::string all = said_;
         for (const MESSAGEBOXRECORD& box : Win16TestMessageBoxes())
             all += box.text + "\n";
         return all;
@@ -244,6 +248,7 @@ protected:
 
 private:
     char line_[512] = "";
+    std::string said_;
 };
 
 struct PrintCase {
@@ -342,6 +347,58 @@ TEST_F(PrintRunTest, AMissingQuoteFileIsAnErrorNotAQuotation)
         EXPECT_NE(Said().find("not found"), std::string::npos) << Said();
         Win16TestClearRecords();
     }
+}
+
+// Only a plain print runs before the desktop part is loaded (ScriptMain); every other run is
+// passed on to WinMain (-1) untouched, and the print is the one the full run gives.
+TEST_F(PrintRunTest, OnlyAPlainPrintRunsBeforeTheDesktop)
+{
+    WriteFile(WindowsDir() + "doc.PEL", std::string(1518, '\0'));
+    const std::string document = WindowsDir() + "doc.PEL";
+    struct {
+        std::string commandLine;
+        INT16 status;
+    } cases[] = {
+        {"--print --seed 2", 0}, {"--print", 0}, {"--seed 2 --print", 0},
+        {"--print --match wit", -1}, {"--print --all", -1}, {"--print --short", -1},
+        {"--print " + document, -1}, {"--snapshot out.png", -1}, {"", -1}, {"--seed 2", -1},
+        {"--import quotes.txt", -1}, {"--export-fortune out", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        ResetProgramState();
+        char line[512];
+        std::snprintf(line, sizeof line, "%s", c.commandLine.c_str());
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(ScriptMain(hInstance, line), c.status);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed.empty(), c.status != 0);
+        EXPECT_EQ(appState.hStrings, 0);   // the fixed strings are freed again
+        EXPECT_EQ(appState.hwndMain, 0);
+    }
+    ResetProgramState();
+    char line[] = "--print --seed 2";
+    ::testing::internal::CaptureStdout();
+    ScriptMain(hInstance, line);
+    const std::string early = ::testing::internal::GetCapturedStdout();
+    ResetProgramState();
+    INT16 status = -1;
+    EXPECT_EQ(early, Print("--print --seed 2", &status));
+}
+
+TEST_F(PrintRunTest, BeforeTheDesktopAMissingQuoteFileIsSaidOnStandardError)
+{
+    std::remove(QuoteFile().c_str());
+    char line[] = "--print";
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ScriptMain(hInstance, line), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(said.rfind("pelm: ", 0), 0u) << said;
+    EXPECT_NE(said.find("not found"), std::string::npos) << said;
+    EXPECT_NE(said.find(QuoteFile()), std::string::npos) << said;
+    EXPECT_TRUE(Win16TestMessageBoxes().empty());
 }
 
 // A print reads and writes none of the program's own files: no registration, no settings.
