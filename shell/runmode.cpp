@@ -156,6 +156,8 @@ struct RUNMODE {
 const RUNMODE runModes[] = {
     {RUN_PRINT, PrintChosenQuotes, PrintWindowQuote},
     {RUN_SNAPSHOT, 0, SaveSnapshot},
+    {RUN_IMPORT, RunImportFiles, 0},    // 0: the same without the window as with it
+    {RUN_EXPORT, RunExportFile, 0},
 };
 
 BOOL NeedsQuoteWindow()
@@ -199,7 +201,7 @@ INT16 RunWithoutWindow()
     BOOL done = SettleFirstQuote() && HasQuoteSource();
     for (const RUNMODE& m : runModes)
         if (done && (runMode & m.mode))
-            done = m.runOnWindow();
+            done = m.runOnWindow ? m.runOnWindow() : m.runAlone();
     if (IsWindow(appState.hwndMain))
         DestroyWindow(appState.hwndMain);
     CleanupApplication(&appState);

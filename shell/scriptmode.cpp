@@ -27,6 +27,8 @@ WORD printFilter;
 INT16 printLength = PRINT_DEFAULT_LENGTH;
 char printMatch[256];
 WORD runNamesDocument;
+WORD importFlags;
+char exportPath[256];
 
 namespace {
 
@@ -66,26 +68,36 @@ void TakeMatch(LPCSTR value)
     lstrcpyn(printMatch, value, sizeof(printMatch));
 }
 
+void TakeExportPath(LPCSTR value)
+{
+    lstrcpyn(exportPath, value, sizeof(exportPath));
+}
+
 void TakeNothing(LPCSTR) {}   // --scale: the layer draws at the ratio
 
-// The program's switches: the run mode or print filter each chooses, and the value it takes.
+// The program's switches: the run mode, print filter or import flag each chooses, and the
+// value it takes.
 struct RUNSWITCH {
     LPCSTR name;
     WORD mode;
     WORD filter;
+    WORD importFlag;
     void (*take)(LPCSTR value);   // 0: the switch takes no value
 };
 
 const RUNSWITCH runSwitches[] = {
-    {"--print", RUN_PRINT, 0, 0},
-    {"--snapshot", RUN_SNAPSHOT, 0, TakeSnapshotPath},
-    {"--seed", 0, 0, TakeSeed},
-    {"--scale", 0, 0, TakeNothing},
-    {"--short", 0, PRINT_SHORT, 0},
-    {"--long", 0, PRINT_LONG, 0},
-    {"--length", 0, PRINT_LENGTH, TakeLength},
-    {"--match", 0, PRINT_MATCH, TakeMatch},
-    {"--all", 0, PRINT_ALL, 0},
+    {"--print", RUN_PRINT, 0, 0, 0},
+    {"--snapshot", RUN_SNAPSHOT, 0, 0, TakeSnapshotPath},
+    {"--seed", 0, 0, 0, TakeSeed},
+    {"--scale", 0, 0, 0, TakeNothing},
+    {"--short", 0, PRINT_SHORT, 0, 0},
+    {"--long", 0, PRINT_LONG, 0, 0},
+    {"--length", 0, PRINT_LENGTH, 0, TakeLength},
+    {"--match", 0, PRINT_MATCH, 0, TakeMatch},
+    {"--all", 0, PRINT_ALL, 0, 0},
+    {"--import", RUN_IMPORT, 0, 0, 0},   // the files are the arguments after it
+    {"--offensive", 0, 0, IMPORT_OFFENSIVE, 0},
+    {"--export-fortune", RUN_EXPORT, 0, 0, TakeExportPath},
 };
 
 const RUNSWITCH* FindRunSwitch(LPCSTR arg)
@@ -289,6 +301,7 @@ void ReadRunSwitches(LPSTR* args)
         }
         runMode |= s->mode;
         printFilter |= s->filter;
+        importFlags |= s->importFlag;
     }
 }
 

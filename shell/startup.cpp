@@ -13,8 +13,6 @@
 
 INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow)
 {
-    if (const INT16 done = RunCollectionMode(hInstance, lpCmdLine); done >= 0)
-        return done;
     if (DecideRunMode(hInstance, lpCmdLine) && !RunNeedsWindow())
         return RunForScript();
     if (!StartApplication(hInstance, hPrevInstance, lpCmdLine, nCmdShow))

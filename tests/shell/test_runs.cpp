@@ -1,6 +1,7 @@
 // Runs without a window: --print, --snapshot and --seed, taken from the command line as the
 // program receives it, and what they leave behind.
 #include "shell_fixture.h"
+#include "quotestore/quotestore.h"
 #include "rendering/rendering.h"
 
 #include <QImage>
@@ -399,6 +400,45 @@ TEST_F(PrintRunTest, BeforeTheDesktopAMissingQuoteFileIsSaidOnStandardError)
     EXPECT_NE(said.find("not found"), std::string::npos) << said;
     EXPECT_NE(said.find(QuoteFile()), std::string::npos) << said;
     EXPECT_TRUE(Win16TestMessageBoxes().empty());
+}
+
+// The collections in and out are runs of the table: chosen by their switches, carried out
+// without a window, with the files after --import and the value of --export-fortune.
+TEST_F(PrintRunTest, ImportAndExportRunFromTheTable)
+{
+    const std::string out = WindowsDir() + "out";
+    const std::string in = WindowsDir() + "in.txt";
+    WriteFile(in, "A new line of wisdom.\n");
+    struct {
+        std::string commandLine;
+        WORD mode;
+        WORD flags;
+    } cases[] = {
+        {"--export-fortune " + out, RUN_EXPORT, 0},
+        {"--import " + in, RUN_IMPORT, 0},
+        {"--import --offensive " + in, RUN_IMPORT, IMPORT_OFFENSIVE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        ResetProgramState();
+        INT16 status = -1;
+        const std::string printed = Print(c.commandLine, &status);
+        EXPECT_EQ(status, 0) << Said();
+        EXPECT_EQ(runMode, c.mode);
+        EXPECT_EQ(importFlags, c.flags);
+        EXPECT_NE(printed, "");   // the counts
+        EXPECT_EQ(appState.hwndMain, 0);
+    }
+    EXPECT_NE(ReadFile(out).find("Brevity is the soul of wit.\n\t\t-- William Shakespeare\n%\n"), std::string::npos)
+        << ReadFile(out);
+    EXPECT_TRUE(FileExists(out + ".dat"));
+    EXPECT_NE(ReadFile(QuoteFile()).find("A new line of wisdom."), std::string::npos);
+
+    ResetProgramState();
+    INT16 status = -1;
+    EXPECT_EQ(Print("--import " + WindowsDir() + "missing.txt", &status), "");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(Said().find("missing.txt"), std::string::npos) << Said();
 }
 
 // A print reads and writes none of the program's own files: no registration, no settings.
