@@ -79,6 +79,7 @@ BOOL IMPORTPROC();
 // The quote file as a fortune file in UTF-8 at path, with its index at path.dat; TRUE with the
 // number of quotations, else FALSE with the message in result.
 BOOL ExportFortuneFile(LPCSTR path, LONG* exported, IMPORTRESULT* result);
+void ExportQuotationsCommand();   // the File menu's Export Quotations
 
 void ResetQuoteStoreState();
 
