@@ -94,6 +94,8 @@ void BM_PrintVsFortune(benchmark::State& state)
     state.counters["ours_ns"] = o;
     state.counters["reference_ns"] = r;
     state.counters["ratio"] = r > 0 ? o / r : 0;
+    SetSpread(state, "ours", oursNs);
+    SetSpread(state, "reference", fortuneNs);
 }
 
 }  // namespace

@@ -492,6 +492,50 @@ void ImportQuotationsCommand()
     }
 }
 
+// Save As for the fortune file, then the export and a message with the count (or why not).
+void ExportQuotationsCommand()
+{
+    char path[256] = "", filter[128], caption[128];
+    memset(filter, 0, sizeof filter);
+    LoadQuoteMessage(IDS_EXPORTFILTER, filter, sizeof filter - 8);
+    lstrcpy(filter + lstrlen(filter) + 1, "*");
+    LoadQuoteMessage(IDS_EXPORTCAPTION, caption, sizeof caption);
+    OPENFILENAME ofn;
+    memset(&ofn, 0, sizeof ofn);
+    ofn.lStructSize = 72;   // the Windows 3.1 record
+    ofn.hwndOwner = appState.hwndMain;
+    ofn.hInstance = appState.hInstance;
+    ofn.lpstrFilter = filter;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.lpstrTitle = caption;
+    ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+    if (!GetSaveFileName(&ofn))
+        return;
+
+    const HCURSOR previous = BeginFileWork();
+    LONG exported = 0;
+    IMPORTRESULT result;
+    const BOOL done = ExportFortuneFile(path, &exported, &result);
+    EndFileWork(previous);
+
+    char text[QUOTE_WINDOW], format[256], where[600];
+    if (done) {
+        LoadQuoteMessage(IDS_EXPORTDONE, format, sizeof format);
+        wsprintf(text, format, long(exported));
+        LoadQuoteMessage(IDS_EXPORTWHERE, format, sizeof format);
+        wsprintf(where, format, static_cast<LPCSTR>(path), static_cast<LPCSTR>(path));
+        lstrcat(text, where);
+        MessageBeep(MB_ICONASTERISK);
+        MessageBox(GetFocus(), text, caption, MB_OK | MB_ICONASTERISK);
+    } else {
+        FormatImportFailure(&result, text, sizeof text);
+        MessageBeep(MB_ICONHAND);
+        MessageBox(GetFocus(), text, 0, MB_OK | MB_ICONHAND);
+    }
+}
+
 void ResetImportState()
 {
     importCancelled = 0;

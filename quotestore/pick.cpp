@@ -1,5 +1,6 @@
 // Picking a quotation at a random offset of the quote file, and the history of the last ten
-// picks that Previous Quote and Next Quote walk.
+// picks that Previous Quote and Next Quote walk. Reads the file only: a print for a script
+// picks without any window.
 #include "quotestore/quotestore_private.h"
 
 #include <cstring>
@@ -264,13 +265,12 @@ LONG NextLineStart(HFILE file, LONG breakAt)
     return breakAt + (read && pair[0] == CR && pair[1] == LF ? 2 : 1);
 }
 
-BOOL PickQuote()
+BOOL PickQuoteInto(LPSTR text)
 {
-    const HCURSOR previous = BeginFileWork();
     const HFILE file = OpenQuoteStoreFile(QUOTE_FILE, OF_READ);
     if (file == HFILE_ERROR) {
-        ShowOpenFailureAsQuote(IDS_NOTFOUND);   // a pending step back stays pending
-        EndFileWork(previous);
+        WriteOpenFailure(text, IDS_NOTFOUND);   // a pending step back stays pending
+        shownLineOffset = -1;
         return FALSE;
     }
     TEXTRANGE range;
@@ -307,22 +307,13 @@ BOOL PickQuote()
     stepBackFlag = 0;
 
     if (noQuote) {
-        ShowMessageAsQuote(IDS_NOQUOTES, quoteStorePath);
+        WriteQuoteMessage(text, IDS_NOQUOTES, quoteStorePath);
+        shownLineOffset = -1;
     } else if (chosen != -1) {
-        CopyLineText(window, n, CurrentQuoteText());
+        CopyLineText(window, n, text);
         shownLineOffset = chosen;
     }
-    EndFileWork(previous);
     return !noQuote && chosen != -1;
-}
-
-void RequestStepBack(HWND hwndMain)
-{
-    if (historyPosition >= 9 || quoteHistory[historyPosition + 1] == -1)
-        return;
-    stepBackFlag = 1;
-    tickCount = minutesToNext;
-    PostMessage(hwndMain, WM_TIMER, 0, 0);
 }
 
 void RecheckHistoryAt(LONG offset)

@@ -21,6 +21,9 @@ void EditQuoteFile();                        // command 106
 void SeedQuoteRandom(DWORD seed);
 INT16 NextQuoteRandom();
 BOOL PickQuote();                            // FALSE: no line of the quote file is on show
+// The pick itself, into text (QUOTE_TEXT_SIZE bytes) without any window: FALSE with the message
+// that tells why in text, or with text as it was when a step back finds no older entry.
+BOOL PickQuoteInto(LPSTR text);
 void RequestStepBack(HWND hwndMain);         // forces the tick when an older entry exists
 void ResetQuoteHistory();
 
@@ -76,6 +79,7 @@ BOOL IMPORTPROC();
 // The quote file as a fortune file in UTF-8 at path, with its index at path.dat; TRUE with the
 // number of quotations, else FALSE with the message in result.
 BOOL ExportFortuneFile(LPCSTR path, LONG* exported, IMPORTRESULT* result);
+void ExportQuotationsCommand();   // the File menu's Export Quotations
 
 void ResetQuoteStoreState();
 

@@ -44,15 +44,24 @@
 // the quote file): set by every pick, Find and Add, checked by Delete.
 extern LONG shownLineOffset;
 
-// Why the quote store's last file call failed, in the program's words for a message box.
-// NoteFileError keeps the reason of a call that has just failed.
+// Why the quote store's last file call failed (the layer's reason), in the program's words
+// for a message box. NoteFileError keeps the reason of a call that has just failed.
+extern int quoteFileError;
 void NoteFileError();
+void NoteOpenFailure(LPCSTR path, UINT mode);
 INT16 GetQuoteFileReason(LPSTR buffer, INT16 size);
 
 // An open of the quote file failed: the message says so with the file's name (idNotFound when
 // the file is not there, else why it cannot be used), in the quote text or in a box.
 void ShowOpenFailureAsQuote(UINT idNotFound);
 void ShowOpenFailureBox(UINT idNotFound);
+// The same messages written into text (a quote text's size), for a run without the window.
+void WriteQuoteMessage(LPSTR text, UINT idString, LPCSTR arg);
+void WriteOpenFailure(LPSTR text, UINT idNotFound);
+
+// Set when quoteStorePath could not hold the whole path: a temporary name derived from the
+// cut path would name another file.
+extern WORD fQuoteStorePathCut;
 
 
 // The hourglass and the mouse capture for the main window while a file is worked on.

@@ -6,10 +6,6 @@
 
 #include <cstring>
 
-// Every character of a quote text expands to at most three (a forced break inside the byline
-// gives CR, LF, tab); a final line end and the terminator follow. The work block holds the
-// worst case, so no text is ever cut.
-#define TEXT_WORK_SIZE (3 * (QUOTE_TEXT_SIZE - 1) + 2 + 1)
 
 static void GetPictureSize(HWND hwnd, INT16* width, INT16* height)
 {
@@ -80,37 +76,6 @@ HGLOBAL RenderQuotePicture(HWND hwnd)
     return block;
 }
 
-// Writes the plain text of a quote text into out, which holds TEXT_WORK_SIZE bytes; the text
-// is read up to its terminator or the end of its field, whichever comes first.
-static void ExpandQuoteText(const char* text, char* out)
-{
-    size_t length = strnlen(text, QUOTE_TEXT_SIZE - 1);
-    size_t used = 0;
-    WORD byline = 0;
-    for (size_t i = 0; i < length; ++i) {
-        char c = text[i];
-        if (c == ' ' && i + 2 < length && text[i + 1] == '-' && text[i + 2] == ' ') {
-            out[used++] = '\r';
-            out[used++] = '\n';
-            out[used++] = '\t';
-            byline = 1;
-            out[used++] = ' ';
-        } else if (c == '^') {
-            out[used++] = '\r';
-            out[used++] = '\n';
-            if (byline)
-                out[used++] = '\t';
-        } else {
-            out[used++] = c;
-        }
-    }
-    if (length != 0) {
-        out[used++] = '\r';
-        out[used++] = '\n';
-    }
-    out[used] = 0;
-}
-
 // No memory for the text: the program cannot go on safely and closes.
 static HGLOBAL TextMemoryFailure()
 {
@@ -126,7 +91,7 @@ HGLOBAL RenderQuoteText(HWND hwnd, const QuoteWindowData* data)
 
 HGLOBAL RenderTextOf(LPCSTR quoteText)
 {
-    HGLOBAL work = GlobalAlloc(GMEM_MOVEABLE, TEXT_WORK_SIZE);
+    HGLOBAL work = GlobalAlloc(GMEM_MOVEABLE, QUOTE_PLAIN_TEXT_SIZE);
     char* expanded = work ? (char*)GlobalLock(work) : nullptr;
     if (!expanded) {
         if (work)

@@ -46,5 +46,10 @@ void HimetricToDevice(HWND hwnd, RECT* rect);
 // The plain text of a quote text as other programs get it: the byline on a line of its own
 // after a tab, each "^" a line break, CR LF line ends. 0 for an empty quote text.
 HGLOBAL RenderTextOf(LPCSTR quoteText);
+// The same text written into out, which holds QUOTE_PLAIN_TEXT_SIZE bytes: every character
+// expands to at most three (a forced break inside the byline gives CR, LF, tab), a final line
+// end and the terminator follow, so no text is ever cut. Needs no window: --print uses it.
+#define QUOTE_PLAIN_TEXT_SIZE (3 * (QUOTE_TEXT_SIZE - 1) + 2 + 1)
+void ExpandQuoteText(LPCSTR quoteText, LPSTR out);
 
 void ResetRenderingState();

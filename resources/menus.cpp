@@ -14,6 +14,7 @@ static const MENUITEMRESOURCE mainMenuItems[] = {
     {MF_SEPARATOR, 0, ""},
     {MF_STRING, IDM_IMPORT, "&Import..."},
     {MF_STRING, IDM_IMPORTQUOTES, "Import Quo&tations..."},
+    {MF_STRING, IDM_EXPORTQUOTES, "Ex&port Quotations..."},
     {MF_SEPARATOR, 0, ""},
     {MF_STRING | MF_END, IDM_EXIT, "E&xit\tEsc"},
 

@@ -13,6 +13,7 @@
 #define IDM_EDITQUOTEFILE 106
 #define IDM_IMPORT 107
 #define IDM_IMPORTQUOTES 109
+#define IDM_EXPORTQUOTES 110
 #define IDM_EXIT 108
 #define IDM_NOACTION 200
 #define IDM_CUT 201
@@ -150,6 +151,9 @@
 #define IDS_OBJECTLINK 727
 #define IDS_UPDATEQUESTION 728
 #define IDS_BEFOREPROCEEDING 729
+#define IDS_EXPORTCAPTION 600         // File menu's Export Quotations: its dialog and boxes
+#define IDS_EXPORTFILTER 601
+#define IDS_EXPORTWHERE 602           // after the count: the fortune file and its index
 
 // Dialog templates by name
 #define IDL_QHELP "IDL_QHELP"

@@ -134,6 +134,9 @@ const STRINGRESOURCE pelmStrings[] = {
     {727, "ObjectLink"},
     {728, "This quote has been changed.\nUpdate "},
     {729, " before proceeding?"},
+    {600, "Export Quotations"},
+    {601, "Fortune Files (*)"},
+    {602, "\nWritten to %s, with its index %s.dat."},
 };
 
 const INT16 pelmStringCount = sizeof(pelmStrings) / sizeof(pelmStrings[0]);

@@ -1,4 +1,5 @@
-// Runs from the command line that bring collections in and out without any window:
+// Runs from the command line that bring collections in and out without any window (lines of
+// the run-mode table):
 // --import FILE... adds their quotations to the quote file and prints the counts;
 // --export-fortune OUT writes the quote file as a fortune file with its index.
 #include "shell/shell_private.h"
@@ -73,38 +74,26 @@ INT16 RunExportFortune(LPCSTR path)
     return Win16PrintText(text) ? 0 : 1;
 }
 
-INT16 RunCollectionMode(HINSTANCE hInstance, LPCSTR cmdLine)
+// The files are the arguments after --import that are neither switches nor their values.
+BOOL RunImportFiles()
 {
-    // The command line is split in a copy: the start-up splits the original.
-    std::string copy = cmdLine ? cmdLine : "";
-    HLOCAL argumentList = SplitCommandLine(copy.data());
-    if (!argumentList)
-        return -1;
-    LPSTR* args = reinterpret_cast<LPSTR*>(LocalLock(argumentList));
-    INT16 mode = 0;   // 1 import, 2 export
-    WORD flags = 0;
-    LPCSTR exportPath = nullptr;
-    std::vector<LPCSTR> files;
-    for (INT16 i = 0; args[i]; i++) {
-        if (lstrcmp(args[i], "--import") == 0) {
-            mode = 1;
-        } else if (lstrcmp(args[i], "--offensive") == 0) {
-            flags |= IMPORT_OFFENSIVE;
-        } else if (lstrcmp(args[i], "--export-fortune") == 0) {
-            mode = 2;
-            exportPath = args[i + 1];
-            if (exportPath)
-                i++;
-        } else if (mode == 1 && args[i][0] != '-') {
-            files.push_back(args[i]);
+    static INT16 status;
+    status = 1;
+    ReadCommandLine(appState.lpCmdLine, [](LPSTR* args) {
+        std::vector<LPCSTR> files;
+        BOOL afterImport = FALSE;
+        for (INT16 i = 0; args[i]; i++) {
+            if (lstrcmp(args[i], "--import") == 0)
+                afterImport = TRUE;
+            else if (afterImport && args[i][0] != '-' && !IsSwitchValue(args, i))
+                files.push_back(args[i]);
         }
-    }
-    INT16 done = -1;
-    if (mode) {
-        appState.hInstance = hInstance;
-        DetectLanguage();
-        done = mode == 1 ? RunImport(files.data(), INT16(files.size()), flags) : RunExportFortune(exportPath);
-    }
-    LocalFree(argumentList);
-    return done;
+        status = RunImport(files.data(), INT16(files.size()), importFlags);
+    });
+    return status == 0;
+}
+
+BOOL RunExportFile()
+{
+    return RunExportFortune(exportPath) == 0;
 }

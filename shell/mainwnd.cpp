@@ -245,6 +245,12 @@ static LRESULT CommandImportQuotations(HWND, WPARAM, LPARAM)
     return 0;
 }
 
+static LRESULT CommandExportQuotations(HWND, WPARAM, LPARAM)
+{
+    ExportQuotationsCommand();
+    return 0;
+}
+
 static LRESULT CommandCut(HWND, WPARAM, LPARAM)
 {
     CutQuote();
@@ -334,6 +340,7 @@ static const CommandRoute commandRoutes[] = {
     {IDM_IMPORT, IDM_IMPORT, CommandImport},
     {IDM_EXIT, IDM_EXIT, CommandForward},
     {IDM_IMPORTQUOTES, IDM_IMPORTQUOTES, CommandImportQuotations},
+    {IDM_EXPORTQUOTES, IDM_EXPORTQUOTES, CommandExportQuotations},
     {IDM_CUT, IDM_CUT, CommandCut},
     {IDM_COPY, IDM_COPY, CommandCopy},
     {IDM_PASTE, IDM_PASTE, CommandPaste},

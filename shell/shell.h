@@ -11,6 +11,7 @@ BOOL StartApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdL
 INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow);
 BOOL InitApplication(AppState* app, HINSTANCE hPrevInstance);
 HLOCAL LoadFixedStrings(AppState* app);
+void FreeFixedStrings(AppState* app);
 BOOL RegisterWindowClasses(AppState* app, HINSTANCE hPrevInstance);
 HLOCAL SplitCommandLine(LPSTR cmdLine);
 BOOL InitInstance(HINSTANCE hInstance, INT16 nCmdShow);
@@ -24,6 +25,12 @@ void CleanupApplication(AppState* app);
 // is drawn into snapshotPath, then the program leaves without writing its settings.
 #define RUN_PRINT 0x0001
 #define RUN_SNAPSHOT 0x0002
+// --import FILE... [--offensive] adds collections to the quote file; --export-fortune OUT
+// writes it as a fortune file. Neither needs a window or the registration.
+#define RUN_IMPORT 0x0004
+#define RUN_EXPORT 0x0008
+extern WORD importFlags;
+extern char exportPath[256];
 extern WORD runMode;
 extern char snapshotPath[256];
 // --seed N: the random generator starts from seedValue instead of the time of day.
@@ -55,10 +62,9 @@ INT16 RunForScript();
 // The random start: --seed, else a fresh one for a run for a script, else clockSeed.
 DWORD ChooseQuoteSeed(DWORD clockSeed);
 INT16 RunWithoutWindow();
-// The collections in and out (--import FILE... [--offensive], --export-fortune OUT): run
-// without any window or registration, before the start-up; the exit status, or -1 when the
-// command line asks for neither.
-INT16 RunCollectionMode(HINSTANCE hInstance, LPCSTR cmdLine);
+// The collections in and out, as runs of the table: TRUE when done.
+BOOL RunImportFiles();
+BOOL RunExportFile();
 INT16 RunImport(const LPCSTR* files, INT16 count, WORD flags);
 INT16 RunExportFortune(LPCSTR path);
 

@@ -10,16 +10,9 @@
 #include <algorithm>
 #include <initializer_list>
 
-#define FIXED_STRING_COUNT 30
-#define FIXED_STRING_LIMIT 79
-#define FIXED_BLOCK_SIZE 2400
-#define MAX_ARGUMENTS 64
-#define DOC_PATH_SIZE 256
 
 INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow)
 {
-    if (const INT16 done = RunCollectionMode(hInstance, lpCmdLine); done >= 0)
-        return done;
     if (DecideRunMode(hInstance, lpCmdLine) && !RunNeedsWindow())
         return RunForScript();
     if (!StartApplication(hInstance, hPrevInstance, lpCmdLine, nCmdShow))
@@ -71,38 +64,6 @@ BOOL StartApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdL
     return TRUE;
 }
 
-// A switch begins with '-', or with '/' and is one word: every absolute path begins with
-// '/' here, and a file of that name in the root folder is a document too.
-static bool IsSwitch(LPCSTR arg)
-{
-    if (arg[0] == '-')
-        return true;
-    if (arg[0] != '/')
-        return false;
-    for (LPCSTR p = arg + 1; *p; p++) {
-        if (*p == '/')
-            return false;
-    }
-    OFSTRUCT of;
-    return OpenFile(arg, &of, OF_EXIST) == HFILE_ERROR;
-}
-
-// The document is the first argument that is not a switch. A bare embedding switch in
-// first place is a switch too: the linked document follows it.
-void ReadDocumentArgument(LPSTR* args, LPSTR docPath)
-{
-    docPath[0] = 0;
-    for (INT16 i = 0; args[i]; i++) {
-        LPCSTR arg = args[i];
-        if (IsSwitch(arg) || IsSwitchValue(args, i))
-            continue;
-        if (i == 0 && lstrcmp(arg, FixedString(IDS_EMBEDDING)) == 0)
-            continue;
-        lstrcpyn(docPath, arg, DOC_PATH_SIZE);
-        break;
-    }
-}
-
 BOOL InitApplication(AppState* app, HINSTANCE hPrevInstance)
 {
     BOOL result = TRUE;
@@ -152,34 +113,6 @@ BOOL InitApplication(AppState* app, HINSTANCE hPrevInstance)
     return result;
 }
 
-HLOCAL LoadFixedStrings(AppState* app)
-{
-    HLOCAL block = LocalAlloc(LPTR, FIXED_BLOCK_SIZE);
-    if (!block)
-        return 0;
-
-    char* text = LocalLock(block);
-    UINT offsets[FIXED_STRING_COUNT];
-    UINT used = 0;
-    for (UINT i = 0; i < FIXED_STRING_COUNT; i++) {
-        offsets[i] = used;
-        // A missing string (714) leaves an empty one.
-        INT16 length = LoadString(app->hInstance, IDS_FIXEDFIRST + i, text + used, FIXED_STRING_LIMIT);
-        if (length < 0)
-            length = 0;
-        text[used + length] = 0;
-        used += static_cast<UINT>(length) + 1;
-    }
-
-    HLOCAL shrunk = LocalReAlloc(block, static_cast<UINT>(used + 1), 0);
-    if (shrunk)
-        block = shrunk;
-    text = LocalLock(block);
-    for (UINT i = 0; i < FIXED_STRING_COUNT; i++)
-        fixedStringTable[i] = text + offsets[i];
-    return block;
-}
-
 BOOL RegisterWindowClasses(AppState* app, HINSTANCE hPrevInstance)
 {
     if (hPrevInstance)
@@ -207,50 +140,6 @@ BOOL RegisterWindowClasses(AppState* app, HINSTANCE hPrevInstance)
     if (!RegisterClass(&quote))
         return FALSE;
     return TRUE;
-}
-
-static bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// Splits the command line in place at white space. Double quotes keep blanks within one
-// argument (a file name with blanks in it); a doubled quote within them is one quote.
-HLOCAL SplitCommandLine(LPSTR cmdLine)
-{
-    HLOCAL list = LocalAlloc(LPTR, static_cast<UINT>((MAX_ARGUMENTS + 1) * sizeof(LPSTR)));
-    if (!list)
-        return 0;
-    LPSTR* args = reinterpret_cast<LPSTR*>(LocalLock(list));
-
-    INT16 count = 0;
-    char* p = cmdLine;
-    while (p && count < MAX_ARGUMENTS) {
-        while (IsBlank(*p))
-            p++;
-        if (!*p)
-            break;
-        LPSTR start = p;
-        char* out = p;
-        bool quoted = false;
-        while (*p && (quoted || !IsBlank(*p))) {
-            if (*p != '"') {
-                *out++ = *p++;
-            } else if (quoted && p[1] == '"') {
-                *out++ = '"';
-                p += 2;
-            } else {
-                quoted = !quoted;
-                p++;
-            }
-        }
-        if (*p)
-            p++;
-        *out = 0;        // never beyond the blank that ended the argument
-        args[count++] = start;
-    }
-    args[count] = 0;
-    return list;
 }
 
 // A saved place off the screen (a screen that has gone, a damaged file) would bring the window
@@ -426,11 +315,6 @@ void GetTimeOfDay(INT16* hour, INT16* minute, INT16* second)
 
 void CleanupApplication(AppState* app)
 {
-    if (app->hStrings) {
-        LocalFree(app->hStrings);
-        app->hStrings = 0;
-        for (LPSTR& text : fixedStringTable)
-            text = 0;
-    }
+    FreeFixedStrings(app);
     StopEmbeddingServer();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 // Windows-1252 at the Qt boundary (kernel/codepage.cpp).
 QString Win16ToUnicode(const char* text, int length = -1);
@@ -19,6 +20,8 @@ QByteArray Win16FromUnicode(const QString& text);
 // goes byte for byte as it came; a program's name that is valid UTF-8 as a whole goes as it is.
 std::string Win16HostFileName(const char* name);
 std::string Win16ProgramFileName(const char* hostName);
+// argv as the classic command line (kernel/module.cpp), zero-terminated.
+std::vector<char> Win16CommandLine(int argc, char** argv);
 bool Win16IsUtf8(const char* text, size_t length);
 // A carried character at the start of a program's text: its size in bytes (0 when the first
 // byte is an ordinary Windows-1252 character) and what it shows (U+FFFD for a stray byte).

@@ -16,3 +16,6 @@
 
 // The program's entry point, defined by the application and called by the layer's main().
 INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow);
+// The entry of a run that needs no display, called first with only the kernel started (no
+// toolkit, no USER or GDI loaded): the exit status, or -1 to go on to the desktop and WinMain.
+INT16 ScriptMain(HINSTANCE hInstance, LPSTR lpCmdLine);

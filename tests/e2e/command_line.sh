@@ -12,6 +12,7 @@ trap 'rm -rf "$out"' EXIT
 # An installed program (PREFIX/bin with PREFIX/share/pelm) whose user has never started it.
 mkdir -p "$out/usr/bin" "$out/usr/share/pelm" "$out/home"
 cp "$built" "$out/usr/bin/pelm"
+cp "$(dirname "$built")/pelm-desktop.so" "$out/usr/bin/"   # the desktop part, found beside it
 pelm=$out/usr/bin/pelm
 {
   printf '// A comment line that holds Wit and the word comment\r\n'

@@ -130,6 +130,26 @@ box=$(wait_window "Import Quotations")
 [ -n "${SHOT:-}" ] && import -window root "$SHOT"
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return; sleep 0.5
+
+# ---- The File menu's Export Quotations: fortune and strfile take what it wrote.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+sleep 0.5
+xdotool key alt+f; sleep 0.5
+xdotool key p; sleep 1
+dialog=$(wait_window "Export Quotations")
+[ -n "$dialog" ] || fail "no Export Quotations file dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+sleep 0.5
+xdotool type --delay 20 "$work/menu-out"
+xdotool key Return
+box=$(wait_window "Export Quotations")
+[ -n "$box" ] || fail "no message with the count of the export"
+[ -s "$work/menu-out" ] && [ -s "$work/menu-out.dat" ] || fail "the menu export wrote no fortune file with its index"
+strfile -s "$work/menu-out" "$work/menu-check.dat" || fail "strfile refused the menu's fortune file"
+/usr/games/fortune -m 'Menu quotation' "$work/menu-out" 2>&1 | grep -q 'Menu quotation' ||
+  fail "fortune did not find the exported quotation"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return; sleep 0.5
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key Escape
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -138,7 +138,7 @@ wait "$pid" 2>/dev/null
 # folder, too long for the help file's name beside it, and F1 still opens help.
 prefix="$work/usr"
 mkdir -p "$prefix/bin" "$prefix/share/pelm"
-cp "$pelm" "$prefix/bin/pelm"
+cp "$pelm" "$(dirname "$pelm")/pelm-desktop.so" "$prefix/bin/"
 cp "$(dirname "$pelm")/PELM.HLP" "$prefix/share/pelm/"
 home="$work/"
 home="$home$(printf 'h%.0s' $(seq $((96 - ${#home}))))"

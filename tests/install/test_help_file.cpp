@@ -104,6 +104,17 @@ std::set<std::string> ManPageOptions()
     return options;
 }
 
+// The options the program takes, from its option table: every {"--name", OPT_...} line.
+std::set<std::string> ProgramOptions()
+{
+    const std::string source = SourceFile("win16/qt/options.cpp");
+    const std::regex line(R"re(\{"(--[a-z]+(-[a-z]+)*)", OPT_)re");
+    std::set<std::string> options;
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), line); it != std::sregex_iterator(); ++it)
+        options.insert((*it)[1]);
+    return options;
+}
+
 // The help file's keyword index as its anchors give it: keyword to topic.
 std::map<std::string, std::string> HelpKeywords(const std::string& help)
 {
@@ -147,6 +158,17 @@ TEST(HelpFile, ListsEveryOptionOfTheManPageUnderItsName)
     }
     for (const char* word : {"exit status", "language codes", "sLanguage"})
         EXPECT_TRUE(keywords.count(word)) << word;
+}
+
+// Every option the program takes is in the man page (and so, above, in the help file and the
+// README): an option added to the table without its documentation fails here.
+TEST(HelpFile, TheManPageListsEveryOptionTheProgramTakes)
+{
+    const std::set<std::string> taken = ProgramOptions();
+    ASSERT_GE(taken.size(), 14u);   // fewer: the parse missed some
+    const std::set<std::string> documented = ManPageOptions();
+    for (const std::string& option : taken)
+        EXPECT_TRUE(documented.count(option)) << option << " is not in the man page's OPTIONS";
 }
 
 // The options dialog's Help button asks for its dialog's caption as a key; Search for Help

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -432,6 +434,52 @@ TEST_F(ImportTest, ExportOfAQuoteFileWithoutQuotationsFails)
     FormatImportFailure(&result, text, sizeof text);
     EXPECT_EQ(std::string(text), "Quote file " + QuoteFile() + " cannot be used: it holds no quotation!");
     EXPECT_FALSE(FileExists(out));
+}
+
+// The File menu's Export Quotations: Save As names the file, which is written through the file
+// service (a link followed, the target's mode kept); the count is told, and so is a failure,
+// with the file's name and the reason.
+TEST_F(ImportTest, MenuCommandExportsToTheFileSaveAsNames)
+{
+    UseQuotes(Lines({"One^two - Author", "Three"}));
+    const std::string target = ProgramDir() + "target";
+    const std::string link = ProgramDir() + "quotes";
+    WriteFile(target, "old\n");
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    Win16TestAnswerFileDialog([&](OPENFILENAME* ofn) {
+        EXPECT_NE(ofn->Flags & OFN_OVERWRITEPROMPT, 0u);
+        lstrcpyn(ofn->lpstrFile, link.c_str(), INT16(ofn->nMaxFile));
+        return TRUE;
+    });
+    Command(IDM_EXPORTQUOTES);
+    EXPECT_EQ(ReadFile(target), "One\ntwo\n\t\t-- Author\n%\nThree\n%\n");
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(FileExists(link + ".dat"));
+    // Save As asked before replacing the file that was there, then the count is told.
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_NE(Boxes()[0].text.find("already exists"), std::string::npos) << Boxes()[0].text;
+    EXPECT_EQ(Boxes()[1].caption, "Export Quotations");
+    EXPECT_EQ(Boxes()[1].text, "Quotations exported: 2\nWritten to " + link + ", with its index " + link + ".dat.");
+
+    // Cancelled: nothing written, nothing said. A folder that is not there: told with the name.
+    Win16TestClearRecords();
+    Win16TestAnswerFileDialog([](OPENFILENAME*) { return FALSE; });
+    Command(IDM_EXPORTQUOTES);
+    EXPECT_TRUE(Boxes().empty());
+    const std::string nowhere = ProgramDir() + "missing/out";
+    Win16TestAnswerFileDialog([&](OPENFILENAME* ofn) {
+        lstrcpyn(ofn->lpstrFile, nowhere.c_str(), INT16(ofn->nMaxFile));
+        return TRUE;
+    });
+    Command(IDM_EXPORTQUOTES);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].text.find(nowhere), std::string::npos) << Boxes()[0].text;
+    EXPECT_FALSE(FileExists(nowhere));
 }
 
 } // namespace

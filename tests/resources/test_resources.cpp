@@ -96,7 +96,7 @@ struct PopupCase {
 const PopupCase kMenuBar[] = {
     {"&File", {{100, "&New"}, {101, "&Open..."}, {102, "&Save"}, {103, "Save &As..."}, {0, ""},
                {104, "Add &Quote...\tCtrl+A"}, {105, "&Delete Quote...\tCtrl+D"}, {106, "&Edit Quote File"},
-               {0, ""}, {107, "&Import..."}, {109, "Import Quo&tations..."}, {0, ""}, {108, "E&xit\tEsc"}}},
+               {0, ""}, {107, "&Import..."}, {109, "Import Quo&tations..."}, {110, "Ex&port Quotations..."}, {0, ""}, {108, "E&xit\tEsc"}}},
     {"&Edit", {{201, "Cu&t\tCtrl+X"}, {202, "&Copy\tCtrl+C"}, {203, "&Paste\tCtrl+V"}}},
     {"&Browse", {{300, "&Next Quote\tSpace"}, {301, "&Previous Quote\tBackspace"}, {0, ""},
                  {302, "&Find...\tCtrl+F"}, {303, "Find &Next\tCtrl+E"}}},

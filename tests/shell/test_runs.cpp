@@ -1,6 +1,7 @@
 // Runs without a window: --print, --snapshot and --seed, taken from the command line as the
 // program receives it, and what they leave behind.
 #include "shell_fixture.h"
+#include "quotestore/quotestore.h"
 #include "rendering/rendering.h"
 
 #include <QImage>
@@ -230,13 +231,17 @@ protected:
         EXPECT_NE(DecideRunMode(hInstance, line_), 0) << commandLine;
         EXPECT_FALSE(RunNeedsWindow()) << commandLine;
         ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         *status = RunForScript();
+        said_ = ::testing::internal::GetCapturedStderr();
         return ::testing::internal::GetCapturedStdout();
     }
 
-    static std::string Said()
+    // What the last print said: on standard error, or in a box that an unattended run writes
+    // there (a document's failure is told by the document's own routine).
+    std::string Said() const
     {
-        std::string all;
+        std::string all = said_;
         for (const MESSAGEBOXRECORD& box : Win16TestMessageBoxes())
             all += box.text + "\n";
         return all;
@@ -244,6 +249,7 @@ protected:
 
 private:
     char line_[512] = "";
+    std::string said_;
 };
 
 struct PrintCase {
@@ -342,6 +348,97 @@ TEST_F(PrintRunTest, AMissingQuoteFileIsAnErrorNotAQuotation)
         EXPECT_NE(Said().find("not found"), std::string::npos) << Said();
         Win16TestClearRecords();
     }
+}
+
+// Only a plain print runs before the desktop part is loaded (ScriptMain); every other run is
+// passed on to WinMain (-1) untouched, and the print is the one the full run gives.
+TEST_F(PrintRunTest, OnlyAPlainPrintRunsBeforeTheDesktop)
+{
+    WriteFile(WindowsDir() + "doc.PEL", std::string(1518, '\0'));
+    const std::string document = WindowsDir() + "doc.PEL";
+    struct {
+        std::string commandLine;
+        INT16 status;
+    } cases[] = {
+        {"--print --seed 2", 0}, {"--print", 0}, {"--seed 2 --print", 0},
+        {"--print --match wit", -1}, {"--print --all", -1}, {"--print --short", -1},
+        {"--print " + document, -1}, {"--snapshot out.png", -1}, {"", -1}, {"--seed 2", -1},
+        {"--import quotes.txt", -1}, {"--export-fortune out", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        ResetProgramState();
+        char line[512];
+        std::snprintf(line, sizeof line, "%s", c.commandLine.c_str());
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(ScriptMain(hInstance, line), c.status);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed.empty(), c.status != 0);
+        EXPECT_EQ(appState.hStrings, 0);   // the fixed strings are freed again
+        EXPECT_EQ(appState.hwndMain, 0);
+    }
+    ResetProgramState();
+    char line[] = "--print --seed 2";
+    ::testing::internal::CaptureStdout();
+    ScriptMain(hInstance, line);
+    const std::string early = ::testing::internal::GetCapturedStdout();
+    ResetProgramState();
+    INT16 status = -1;
+    EXPECT_EQ(early, Print("--print --seed 2", &status));
+}
+
+TEST_F(PrintRunTest, BeforeTheDesktopAMissingQuoteFileIsSaidOnStandardError)
+{
+    std::remove(QuoteFile().c_str());
+    char line[] = "--print";
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ScriptMain(hInstance, line), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(said.rfind("pelm: ", 0), 0u) << said;
+    EXPECT_NE(said.find("not found"), std::string::npos) << said;
+    EXPECT_NE(said.find(QuoteFile()), std::string::npos) << said;
+    EXPECT_TRUE(Win16TestMessageBoxes().empty());
+}
+
+// The collections in and out are runs of the table: chosen by their switches, carried out
+// without a window, with the files after --import and the value of --export-fortune.
+TEST_F(PrintRunTest, ImportAndExportRunFromTheTable)
+{
+    const std::string out = WindowsDir() + "out";
+    const std::string in = WindowsDir() + "in.txt";
+    WriteFile(in, "A new line of wisdom.\n");
+    struct {
+        std::string commandLine;
+        WORD mode;
+        WORD flags;
+    } cases[] = {
+        {"--export-fortune " + out, RUN_EXPORT, 0},
+        {"--import " + in, RUN_IMPORT, 0},
+        {"--import --offensive " + in, RUN_IMPORT, IMPORT_OFFENSIVE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        ResetProgramState();
+        INT16 status = -1;
+        const std::string printed = Print(c.commandLine, &status);
+        EXPECT_EQ(status, 0) << Said();
+        EXPECT_EQ(runMode, c.mode);
+        EXPECT_EQ(importFlags, c.flags);
+        EXPECT_NE(printed, "");   // the counts
+        EXPECT_EQ(appState.hwndMain, 0);
+    }
+    EXPECT_NE(ReadFile(out).find("Brevity is the soul of wit.\n\t\t-- William Shakespeare\n%\n"), std::string::npos)
+        << ReadFile(out);
+    EXPECT_TRUE(FileExists(out + ".dat"));
+    EXPECT_NE(ReadFile(QuoteFile()).find("A new line of wisdom."), std::string::npos);
+
+    ResetProgramState();
+    INT16 status = -1;
+    EXPECT_EQ(Print("--import " + WindowsDir() + "missing.txt", &status), "");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(Said().find("missing.txt"), std::string::npos) << Said();
 }
 
 // A print reads and writes none of the program's own files: no registration, no settings.

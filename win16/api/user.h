@@ -172,3 +172,6 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, LPARAM data);
 // (replaced whole, or left as it was on failure). FALSE when the output could not be written.
 BOOL Win16PrintText(LPCSTR text);
 BOOL Win16SaveBitmapPng(HBITMAP hbm, LPCSTR path);
+// A message on standard error as one line "pelm: text" in UTF-8 (blanks and line ends made
+// single spaces), as an unattended message box tells it.
+void Win16PrintError(LPCSTR text);

@@ -406,3 +406,31 @@ UINT LoadModule(LPCSTR moduleName, LPVOID parameterBlock)
     argv.push_back(nullptr);
     return WinExecArgv(argv.data());
 }
+
+// The command line as the classic system passed it: the arguments joined by spaces. An
+// argument with blanks or quotes in it (a file name) goes in double quotes, a quote in it
+// doubled, so that the program's splitting gives it back whole. Arguments come in the
+// program's characters, as file names do (a document's name shows in the title).
+std::vector<char> Win16CommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; i++) {
+        if (i > 1)
+            line += ' ';
+        std::string arg = Win16ProgramFileName(argv[i]);
+        if (!arg.empty() && arg.find_first_of(" \t\r\n\"") == std::string::npos) {
+            line += arg;
+            continue;
+        }
+        line += '"';
+        for (char c : arg) {
+            if (c == '"')
+                line += '"';
+            line += c;
+        }
+        line += '"';
+    }
+    std::vector<char> cmdLine(line.begin(), line.end());
+    cmdLine.push_back('\0');
+    return cmdLine;
+}

@@ -1,81 +1,61 @@
-// The program's entry: Qt on a desktop display, the module's resources, then WinMain.
+// The program's entry. A run that needs no display (a print for a script) starts the kernel
+// alone and calls ScriptMain; anything else loads the desktop part, which starts Qt's GUI,
+// USER, GDI and the embedding library and calls WinMain. The desktop part is a module of its
+// own because the dynamic loader resolves every symbol of Qt's GUI libraries at once: linked
+// into the program, they would cost every print several times what the print itself does.
 #include "win16/internal.h"
 #include "win16/qt/options.h"
-#include "win16/user/accessible.h"
-
-#include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 
-// A run for a script writes what it was asked for and nothing else: the toolkit's start-up
-// notes (a session's runtime folder missing under cron or ssh) are left out; its fatal
-// errors still end the run with their reason.
-static void KeepToolkitQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
+#ifndef PELM_DESKTOP_MODULE
+#define PELM_DESKTOP_MODULE "../lib/pelm/pelm-desktop.so"
+#endif
+
+namespace {
+
+// The program file, its links followed, as the module registers it.
+std::string ProgramPath()
 {
-    if (type == QtFatalMsg)
-        std::fprintf(stderr, "pelm: %s\n", text.toLocal8Bit().constData());
+    char* path = realpath("/proc/self/exe", nullptr);
+    std::string result = path ? path : "";
+    free(path);
+    return result;
 }
 
-static bool Set(const char* name)
+// The desktop part: beside the program in the build tree, else where it is installed (the
+// library folder, named from the program's folder).
+int RunDesktop(int argc, char** argv)
 {
-    const char* v = std::getenv(name);
-    return v && *v;
+    std::string folder = ProgramPath();
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    void* module = nullptr;
+    for (const char* name : {"pelm-desktop.so", PELM_DESKTOP_MODULE})
+        if (!module)
+            module = dlopen((folder + name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = module ? reinterpret_cast<int (*)(int, char**)>(dlsym(module, WIN16_DESKTOP_ENTRY)) : nullptr;
+    if (!entry) {
+        std::fprintf(stderr, "pelm: the program's desktop part cannot be loaded: %s\n", dlerror());
+        return 1;
+    }
+    return entry(argc, argv);
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (const int done = Win16ProgramOptions(argc, argv); done >= 0)
         return done;
-    // A print for a script starts no toolkit beyond the core: no display, no platform plugin.
-    const bool console = Win16RunSurface() == WIN16_SURFACE_NONE;
-    if (!console && !Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "Pelm needs a desktop display (X11 or Wayland), and none was found: "
-                             "DISPLAY and WAYLAND_DISPLAY are not set.\n");
-        return 1;
+    if (Win16RunSurface() == WIN16_SURFACE_NONE) {
+        HINSTANCE hInstance = Win16RegisterModule(&ModuleResources, ProgramPath().c_str());
+        std::vector<char> cmdLine = Win16CommandLine(argc, argv);
+        if (const int done = ScriptMain(hInstance, cmdLine.data()); done >= 0)
+            return done;
     }
-    std::unique_ptr<QCoreApplication> app;
-    if (console) {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        const bool quiet = Win16RunSurface() != WIN16_SURFACE_DESKTOP;
-        const QtMessageHandler toolkitMessages = quiet ? qInstallMessageHandler(KeepToolkitQuiet) : nullptr;
-        app = std::make_unique<QApplication>(argc, argv);
-        if (quiet)
-            qInstallMessageHandler(toolkitMessages);
-        QApplication::setQuitOnLastWindowClosed(false);   // the message loop decides when to end
-        Win16InstallAccessibility();   // the layer's windows, menus and controls for screen readers
-    }
-    QCoreApplication::setApplicationName(QStringLiteral("Pelm"));
-
-    std::string exe = QCoreApplication::applicationFilePath().toStdString();
-    HINSTANCE hInstance = Win16RegisterModule(&ModuleResources, exe.c_str());
-
-    // The command line as the classic system passed it: the arguments joined by spaces. An
-    // argument with blanks or quotes in it (a file name) goes in double quotes, a quote in
-    // it doubled, so that the program's splitting gives it back whole. Arguments come in the
-    // program's characters, as file names do (a document's name shows in the title).
-    std::string line;
-    for (int i = 1; i < argc; i++) {
-        if (i > 1)
-            line += ' ';
-        std::string arg = Win16ProgramFileName(argv[i]);
-        if (!arg.empty() && arg.find_first_of(" \t\r\n\"") == std::string::npos) {
-            line += arg;
-            continue;
-        }
-        line += '"';
-        for (char c : arg) {
-            if (c == '"')
-                line += '"';
-            line += c;
-        }
-        line += '"';
-    }
-    std::vector<char> cmdLine(line.begin(), line.end());
-    cmdLine.push_back('\0');
-    return WinMain(hInstance, 0, cmdLine.data(), SW_SHOWNORMAL);
+    return RunDesktop(argc, argv);
 }

@@ -3,8 +3,8 @@
 
 // Handles --help, --version, checks the values of every option and refuses unknown "--"
 // options and bad combinations (the exit code, 2 for a bad command line, or -1 to go on);
-// --print and --snapshot run off the screen, unattended, as runs for a script. Picks the display platform and makes SIGTERM and SIGHUP end the session
-// through the windows.
+// --print and --snapshot run off the screen, unattended, as runs for a script. Picks the
+// display platform. Needs nothing beyond the kernel.
 int Win16ProgramOptions(int argc, char** argv);
 
 // What the run decided by the options needs from the desktop: nothing (a print), painting off
@@ -13,3 +13,14 @@ int Win16ProgramOptions(int argc, char** argv);
 #define WIN16_SURFACE_NONE 1
 #define WIN16_SURFACE_OFFSCREEN 2
 int Win16RunSurface();
+// --scale's dots per pixel, 0 when not given (the screen's).
+double Win16RunScale();
+
+// SIGTERM and SIGHUP end the desktop session through the windows (qt/session.cpp).
+void Win16CatchEndSignals();
+
+// The desktop part of the program, loaded only when a run needs it: the toolkit, USER, GDI and
+// the application's windows. Its entry runs the program from its options on; main() of the
+// program loads it (qt/main.cpp) after a run for a script has passed it on.
+#define WIN16_DESKTOP_ENTRY "Win16DesktopMain"
+extern "C" int Win16DesktopMain(int argc, char** argv);

@@ -1,21 +1,11 @@
-// What a run from the command line hands back instead of a window: text and pictures.
+// What a run from the command line hands back instead of a window: pictures (the text is the
+// kernel's, kernel/console.cpp).
 #include "win16/internal.h"
 #include "win16/gdi/gdi_internal.h"
 
 #include <QBuffer>
 #include <QImage>
 
-#include <cstdio>
-
-BOOL Win16PrintText(LPCSTR text)
-{
-    if (!text)
-        return FALSE;
-    QByteArray utf8 = Win16ToUnicode(text).toUtf8();
-    utf8.replace("\r\n", "\n");
-    const size_t written = std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
-    return written == static_cast<size_t>(utf8.size()) && std::fflush(stdout) == 0;
-}
 
 // Every dot of the bitmap: a snapshot drawn at --scale 2 is twice as large as the window.
 BOOL Win16SaveBitmapPng(HBITMAP hbm, LPCSTR path)

@@ -229,7 +229,7 @@ INT16 MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         return result;
     }
     if (Win16IsUnattended()) {
-        std::fprintf(stderr, "pelm: %s\n", Win16ToUnicode(text ? text : "").simplified().toUtf8().constData());
+        Win16PrintError(text);
         return kind.buttons[DefaultIndex(type, kind)].id;
     }
 
