@@ -173,6 +173,7 @@ LRESULT NcCalcSizeDefault(WND* w, RECT* r);
 // Moving and sizing by the layer (sizemove.cpp): with the button held since pressedAt (hit:
 // the edges, HTCAPTION for a move), or (null) from the keyboard and the mouse without a button.
 void SizeMoveLoop(WND* w, bool size, INT16 hit, const POINT* pressedAt);
+MINMAXINFO WndMinMaxInfo(WND* w);            // the defaults, then WM_GETMINMAXINFO
 bool NcHasFrame(const WND* w);
 
 // Position (window_pos.cpp)
