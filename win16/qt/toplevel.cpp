@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -331,6 +332,16 @@ void Win16Window::mouseDoubleClickEvent(QMouseEvent* e)
 void Win16Window::mouseMoveEvent(QMouseEvent* e)
 {
     Mouse(e, 2);
+}
+
+// The turn as the wheel gives it: WHEEL_DELTA a notch, parts of one from a fine wheel or a
+// touchpad (the window adds them up).
+void Win16Window::wheelEvent(QWheelEvent* e)
+{
+    const int turn = std::clamp(e->angleDelta().y(), -32767, 32767);
+    if (hwnd_ && turn != 0)
+        InputWheel(hwnd_, e->position().toPoint(), (INT16)turn);
+    e->accept();
 }
 
 void Win16Window::ShowOwnIcon()

@@ -213,6 +213,7 @@ void InputText(const QString& text);          // what such a key types
 // kind: 0 down, 1 up, 2 move, 3 double click. `given`: a test's window, used directly when the
 // window system could not have found it (hidden).
 void InputMouse(HWND topLevel, QPoint windowPoint, UINT button, int kind, WORD keys, HWND given = 0);
+void InputWheel(HWND topLevel, QPoint windowPoint, INT16 delta);   // WM_MOUSEWHEEL
 void InputApplyKeyState(const MSG& msg, BYTE shiftState, const QString& text);
 // The window that has the keyboard now (the focus, else the active window), 0 when it or its
 // top-level window is disabled.
