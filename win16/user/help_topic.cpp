@@ -380,8 +380,9 @@ void Paint(HWND hwnd, TOPICVIEW& v)
     if (v.focus >= 0 && GetFocus() == hwnd)
         for (const QRectF& r : LinkRects(v, v.links[v.focus])) {
             const QRect c = ToClient(v, r);
-            ControlFocusRect(hdc, RECT{static_cast<INT16>(c.left()), static_cast<INT16>(c.top()),
-                                       static_cast<INT16>(c.right() + 1), static_cast<INT16>(c.bottom() + 1)});
+            const RECT box{static_cast<INT16>(c.left()), static_cast<INT16>(c.top()), static_cast<INT16>(c.right() + 1),
+                           static_cast<INT16>(c.bottom() + 1)};
+            DrawFocusRect(hdc, &box);
         }
     EndPaint(hwnd, &ps);
 }
