@@ -352,6 +352,11 @@ typedef OPENFILENAME* LPOPENFILENAME;
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
 #define WM_RBUTTONDBLCLK 0x0206
+// The mouse wheel, as the platform added it later but in a 16-bit wParam: wParam the turn
+// (signed, WHEEL_DELTA a notch, away from the user positive), lParam the mouse on the screen.
+// Sent to the window under the mouse; DefWindowProc hands it to the parent.
+#define WM_MOUSEWHEEL 0x020A
+#define WHEEL_DELTA 120
 #define WM_PARENTNOTIFY 0x0210
 #define WM_CUT 0x0300
 #define WM_COPY 0x0301

@@ -83,6 +83,9 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);   // hwnd 0: every
 void ValidateRect(HWND hwnd, const RECT* rect);
 void UpdateWindow(HWND hwnd);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+// The focus frame: every other pixel of the rectangle's edge inverted, so that drawing it again
+// takes it away.
+void DrawFocusRect(HDC hdc, const RECT* rect);
 
 // Messages and the queue
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -165,17 +165,6 @@ void SunkenWell(HDC hdc, RECT* r)
     *r = inner;
 }
 
-void DottedFocus(HDC hdc, const RECT& r)
-{
-    HPEN pen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWTEXT));
-    HGDIOBJ oldPen = SelectObject(hdc, pen);
-    HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
-    Rectangle(hdc, r.left, r.top, r.right, r.bottom);
-    SelectObject(hdc, oldBrush);
-    SelectObject(hdc, oldPen);
-    DeleteObject(pen);
-}
-
 // A colour as a screen reader says it.
 std::string ColourWords(COLORREF c)
 {
@@ -268,7 +257,7 @@ void PaintSwatches(HWND hwnd, HDC hdc)
             FrameWith(hdc, mark, RGB(0, 0, 0));
             if (GetFocus() == hwnd) {
                 InflateRect(&mark, 2, 2);
-                DottedFocus(hdc, mark);
+                DrawFocusRect(hdc, &mark);
             }
         }
         SunkenWell(hdc, &cell);
@@ -473,7 +462,7 @@ void PaintScale(HWND hwnd, HDC hdc)
         RECT focus = rc;
         if (KindOf(hwnd) == SCALE_LUM)
             focus.right = static_cast<INT16>(area.right + 2);
-        DottedFocus(hdc, focus);
+        DrawFocusRect(hdc, &focus);
     }
 }
 

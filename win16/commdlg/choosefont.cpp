@@ -319,7 +319,7 @@ void DrawColourItem(const DRAWITEMSTRUCT* dis)
     DrawText(hdc, name, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(hdc, oldFont);
     if (dis->itemState & ODS_FOCUS)
-        ControlFocusRect(hdc, r);
+        DrawFocusRect(hdc, &r);
 }
 
 // OK: a face that is not on offer is refused, as the classic dialog does.

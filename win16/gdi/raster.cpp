@@ -808,9 +808,21 @@ private:
             DB = LineEnd(DT, Bounds().bottom() + 1);
         if (!src && BlitWithoutSource(DL, DT, DR, DB, brush, usesPattern, code))
             return;
-        // The dot's place in its pixel carries over to the source pixel, so equal ratios copy
-        // dot for dot and a plain pixel source fills the whole block.
+        // A copy at one to one between images of one ratio moves every dot by the same number
+        // of dots, so it lands dot for dot wherever the two blocks start: at 1.5 a pixel is one
+        // dot here and two there, and taking dots by their place in the pixel would repeat
+        // some and drop others, which ghosts text drawn off-screen. A dot past the source's
+        // last one (the destination's blocks may be a dot wider) repeats the edge.
+        const bool dotForDot = src && srcRatio == ratio && sw == dw && sh == dh && dw > 0 && dh > 0;
+        auto shiftedDot = [&](long long dot, long long origin, long long start, long long sext) {
+            const long long first = DotOf(start, srcRatio), last = DotOf(start + sext, srcRatio) - 1;
+            return std::clamp(dot - DotOf(origin, ratio) + first, first, std::max(first, last));
+        };
+        // Otherwise the dot's place in its pixel carries over to the source pixel, so a plain
+        // pixel source fills the whole block.
         auto sourceDot = [&](long long dot, long long origin, long long extent, long long start, long long sext) {
+            if (dotForDot)
+                return shiftedDot(dot, origin, start, sext);
             const long long px = PixelOf(dot, ratio), b0 = DotOf(px, ratio), b1 = DotOf(px + 1, ratio);
             const double u = double(px) + (double(dot - b0) + 0.5) / double(std::max(1LL, b1 - b0));
             const double at = double(start) + (u - double(origin)) * double(sext) / double(extent);

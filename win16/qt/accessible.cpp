@@ -316,18 +316,36 @@ private:
 
 // ---- A child window ----
 
-class WindowNode : public QAccessibleInterface, public QAccessibleActionInterface, public WindowText {
+// What the layer's own accessible objects share: no Qt object behind them, the Qt window of the
+// layer window they belong to (`host`), and a point falls on one of their children or on none.
+class LayerNode : public QAccessibleInterface {
 public:
-    explicit WindowNode(HWND hwnd) : WindowText(hwnd), hwnd_(hwnd) {}
-    using WindowText::text;  // the text interface's ranges beside the node's named texts
-
-    bool isValid() const override { return IsWindow(hwnd_); }
+    explicit LayerNode(HWND host) : host_(host) {}
     QObject* object() const override { return nullptr; }
     QWindow* window() const override
     {
-        QWidget* top = Win16TopLevelWidget(hwnd_);
+        QWidget* top = Win16TopLevelWidget(host_);
         return top ? top->windowHandle() : nullptr;
     }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+private:
+    HWND host_;
+};
+
+class WindowNode : public LayerNode, public QAccessibleActionInterface, public WindowText {
+public:
+    explicit WindowNode(HWND hwnd) : LayerNode(hwnd), WindowText(hwnd), hwnd_(hwnd) {}
+    using WindowText::text;  // the text interface's ranges beside the node's named texts
+
+    bool isValid() const override { return IsWindow(hwnd_); }
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
     {
         return RelationsOf(hwnd_, match);
@@ -432,28 +450,15 @@ QAccessible::State MenuItemState(const ACCMENUITEM& item, bool selected)
     return s;
 }
 
-class MenuNode : public QAccessibleInterface {
+class MenuNode : public LayerNode {
 public:
     // A popup (`parent` the item that opens it) or, with menu 0, the bar of `owner`.
-    MenuNode(HWND owner, HMENU menu, const NODEKEY& parent) : owner_(owner), menu_(menu), parent_(parent) {}
+    MenuNode(HWND owner, HMENU menu, const NODEKEY& parent) : LayerNode(owner), owner_(owner), menu_(menu), parent_(parent) {}
 
     HMENU Menu() const { return menu_ ? menu_ : Win16GetWindowMenu(owner_); }
     NODEKEY Key() const { return menu_ ? NODEKEY{NODE::Menu, owner_, menu_, -1} : NODEKEY{NODE::MenuBar, owner_, 0, -1}; }
 
     bool isValid() const override { return IsWindow(owner_) && MenuFromHandle(Menu()); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        QWidget* top = Win16TopLevelWidget(owner_);
-        return top ? top->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y))
-                return c;
-        return nullptr;
-    }
     QAccessibleInterface* parent() const override
     {
         if (!menu_)
@@ -477,7 +482,6 @@ public:
         return -1;
     }
     QString text(QAccessible::Text) const override { return QString(); }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (menu_)
@@ -501,10 +505,10 @@ private:
     NODEKEY parent_;
 };
 
-class MenuItemNode : public QAccessibleInterface, public QAccessibleActionInterface {
+class MenuItemNode : public LayerNode, public QAccessibleActionInterface {
 public:
     MenuItemNode(HWND owner, HMENU menu, INT16 index, const NODEKEY& parent)
-        : owner_(owner), menu_(menu), index_(index), parent_(parent) {}
+        : LayerNode(owner), owner_(owner), menu_(menu), index_(index), parent_(parent) {}
 
     bool Item(ACCMENUITEM* item) const { return AccMenuItemAt(menu_, index_, item, owner_); }
     bool OnBar() const { return Win16GetWindowMenu(owner_) == menu_; }
@@ -514,13 +518,6 @@ public:
         ACCMENUITEM item;
         return IsWindow(owner_) && Item(&item);
     }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        QWidget* top = Win16TopLevelWidget(owner_);
-        return top ? top->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override
     {
         if (parent_.kind == NODE::MenuBar || OnBar())
@@ -553,7 +550,6 @@ public:
             return U(item.accelerator);
         return QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!OnBar())
@@ -633,9 +629,9 @@ QRect ToQRect(const RECT& r)
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-class TitleBarNode : public QAccessibleInterface {
+class TitleBarNode : public LayerNode {
 public:
-    explicit TitleBarNode(HWND hwnd) : hwnd_(hwnd) {}
+    explicit TitleBarNode(HWND hwnd) : LayerNode(hwnd), hwnd_(hwnd) {}
 
     std::vector<INT16> Parts() const
     {
@@ -651,19 +647,6 @@ public:
     {
         RECT r;
         return IsWindow(hwnd_) && AccCaptionRect(hwnd_, &r);
-    }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        QWidget* top = Win16TopLevelWidget(hwnd_);
-        return top ? top->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y))
-                return c;
-        return nullptr;
     }
     QAccessibleInterface* parent() const override { return WindowInterface(hwnd_); }
     QAccessibleInterface* child(int index) const override
@@ -685,7 +668,6 @@ public:
     {
         return t == QAccessible::Name ? U(AccNameOf(hwnd_)) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         RECT r;
@@ -705,9 +687,9 @@ private:
     HWND hwnd_;
 };
 
-class FramePartNode : public QAccessibleInterface, public QAccessibleActionInterface {
+class FramePartNode : public LayerNode, public QAccessibleActionInterface {
 public:
-    FramePartNode(HWND hwnd, INT16 part) : hwnd_(hwnd), part_(static_cast<ACCFRAMEPART>(part)) {}
+    FramePartNode(HWND hwnd, INT16 part) : LayerNode(hwnd), hwnd_(hwnd), part_(static_cast<ACCFRAMEPART>(part)) {}
 
     bool IsSystemBox() const { return part_ == ACCF_SYSMENU; }
     HMENU SystemMenu() const { return IsSystemBox() ? AccSystemMenuOf(hwnd_) : 0; }
@@ -717,13 +699,6 @@ public:
         RECT r;
         return IsWindow(hwnd_) && AccFramePartRect(hwnd_, part_, &r);
     }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        QWidget* top = Win16TopLevelWidget(hwnd_);
-        return top ? top->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return TitleBarInterface(hwnd_); }
     // The system box holds the system menu with its items.
     QAccessibleInterface* child(int index) const override
@@ -745,7 +720,6 @@ public:
             return QStringLiteral("Alt+Space");
         return QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         RECT r;
@@ -909,18 +883,11 @@ private:
 
 // ---- An item of a list box ----
 
-class ListItemNode : public QAccessibleInterface, public QAccessibleActionInterface {
+class ListItemNode : public LayerNode, public QAccessibleActionInterface {
 public:
-    ListItemNode(HWND list, INT16 index) : list_(list), index_(index) {}
+    ListItemNode(HWND list, INT16 index) : LayerNode(list), list_(list), index_(index) {}
 
     bool isValid() const override { return IsWindow(list_) && index_ < AccItemCount(list_); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        QWidget* top = Win16TopLevelWidget(list_);
-        return top ? top->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return WindowInterface(list_); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -929,7 +896,6 @@ public:
     {
         return t == QAccessible::Name ? U(AccItemText(list_, index_)) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         RECT r{};

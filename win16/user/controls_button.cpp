@@ -98,7 +98,7 @@ void PaintLabel(HWND hwnd, HDC hdc, RECT box, UINT format, bool focusRect)
         INT16 top = static_cast<INT16>(box.top + (box.bottom - box.top - h) / 2);
         RECT focus = {static_cast<INT16>(left - 2), static_cast<INT16>(top - 1), static_cast<INT16>(left + w + 2),
                       static_cast<INT16>(top + h + 1)};
-        ControlFocusRect(hdc, focus);
+        DrawFocusRect(hdc, &focus);
     }
 }
 

@@ -243,7 +243,7 @@ void PaintField(HWND hwnd, CBSTATE& c, HDC hdc)
         SelectObject(hdc, old);
     }
     if (marked)
-        ControlFocusRect(hdc, inside);
+        DrawFocusRect(hdc, &inside);
 }
 
 // The arrows and page keys of a simple combo's edit move the list's selection.

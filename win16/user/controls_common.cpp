@@ -71,17 +71,6 @@ void ControlSunkenEdge(HDC hdc, RECT r)
                 static_cast<INT16>(bottom - 1), COLOR_BTNFACE);
 }
 
-void ControlFocusRect(HDC hdc, const RECT& r)
-{
-    HPEN pen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWTEXT));
-    HGDIOBJ oldPen = SelectObject(hdc, pen);
-    HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
-    Rectangle(hdc, r.left, r.top, r.right, r.bottom);
-    SelectObject(hdc, oldBrush);
-    SelectObject(hdc, oldPen);
-    DeleteObject(pen);
-}
-
 char ControlMnemonic(const char* text)
 {
     if (!text)

@@ -278,7 +278,7 @@ void DrawItem(HWND hwnd, const LBSTATE& s, HDC hdc, INT16 index, const RECT& r)
     const std::string& text = s.items[index].text;
     TextOut(hdc, static_cast<INT16>(r.left + 2), r.top, text.c_str(), static_cast<INT16>(text.size()));
     if (focus)
-        ControlFocusRect(hdc, r);
+        DrawFocusRect(hdc, &r);
 }
 
 void PaintBar(HWND hwnd, const LBSTATE& s, HDC hdc)
@@ -323,7 +323,7 @@ void Paint(HWND hwnd, LBSTATE& s, HDC hdc)
     // An empty list with the keyboard still shows where it is.
     if (Count(s) == 0 && s.focus) {
         RECT r = {items.left, 0, items.right, h};
-        ControlFocusRect(hdc, r);
+        DrawFocusRect(hdc, &r);
     }
     if (HasBar(hwnd, s))
         PaintBar(hwnd, s, hdc);

@@ -41,7 +41,6 @@ void ControlFill(HDC hdc, const RECT& r, INT16 sysColour);
 void ControlLine(HDC hdc, INT16 x1, INT16 y1, INT16 x2, INT16 y2, INT16 sysColour);
 void ControlRaisedEdge(HDC hdc, RECT r, bool pressed);      // button face edges inside r
 void ControlSunkenEdge(HDC hdc, RECT r);                    // the 2-pixel well of an edit
-void ControlFocusRect(HDC hdc, const RECT& r);              // dotted
 // A scroll bar's arrow button in r: direction 0 up, 1 down, 2 left, 3 right.
 void ControlScrollArrow(HDC hdc, RECT r, int direction, bool pressed);
 // The mnemonic of a text ("S&cale" -> 'C'), 0 when none ("&&" is a plain ampersand).

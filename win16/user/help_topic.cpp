@@ -1,7 +1,8 @@
 // USER: the help viewer's topic window. The help file (HTML) is laid out by a text document
 // and painted into the window's image at the screen's own resolution; a scroll bar control
-// on the right scrolls it. Links take the keyboard in turn (Tab, Shift+Tab, drawn with the
-// dotted focus frame) and are followed with Enter or a click; Backspace and Alt+Left go Back.
+// on the right and the mouse wheel scroll it. Links take the keyboard in turn (Tab, Shift+Tab,
+// drawn with the dotted focus frame) and are followed with Enter or a click; Backspace and
+// Alt+Left go Back.
 #include "win16/user/help_internal.h"
 #include "win16/user/dialog_internal.h"
 #include "win16/user/user_internal.h"
@@ -39,6 +40,7 @@ struct TOPICVIEW {
     int top = 0;          // pixels scrolled off above
     int unit = 1;         // pixels per step of the scroll bar (its range is 16 bits)
     int focus = -1;       // the link with the keyboard
+    int wheel = 0;        // a turn of the wheel short of a line
     std::vector<LINK> links;
     QString topic;        // anchor of the topic shown, "" the top
     std::vector<QString> back;
@@ -378,8 +380,9 @@ void Paint(HWND hwnd, TOPICVIEW& v)
     if (v.focus >= 0 && GetFocus() == hwnd)
         for (const QRectF& r : LinkRects(v, v.links[v.focus])) {
             const QRect c = ToClient(v, r);
-            ControlFocusRect(hdc, RECT{static_cast<INT16>(c.left()), static_cast<INT16>(c.top()),
-                                       static_cast<INT16>(c.right() + 1), static_cast<INT16>(c.bottom() + 1)});
+            const RECT box{static_cast<INT16>(c.left()), static_cast<INT16>(c.top()), static_cast<INT16>(c.right() + 1),
+                           static_cast<INT16>(c.bottom() + 1)};
+            DrawFocusRect(hdc, &box);
         }
     EndPaint(hwnd, &ps);
 }
@@ -432,6 +435,17 @@ bool Key(HWND hwnd, TOPICVIEW& v, WPARAM key)
     case VK_ESCAPE: PostMessage(Win16GetTopLevel(hwnd), WM_CLOSE, 0, 0); return true;
     default: return false;
     }
+}
+
+// Three lines a notch, as everywhere; parts of a notch add up.
+void Wheel(HWND hwnd, TOPICVIEW& v, INT16 turn)
+{
+    constexpr int kLinesPerNotch = 3;
+    v.wheel += turn * kLinesPerNotch;
+    const int lines = v.wheel / WHEEL_DELTA;
+    v.wheel -= lines * WHEEL_DELTA;
+    if (lines)
+        ScrollTo(hwnd, v, v.top - lines * LineHeight(v));
 }
 
 void VScroll(HWND hwnd, TOPICVIEW& v, WORD code, INT16 pos)
@@ -489,6 +503,7 @@ LRESULT CALLBACK TopicWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SYSCHAR: return 0;   // pressed at the key above
     case WM_CHAR: return 0;   // the keys above type nothing
+    case WM_MOUSEWHEEL: Wheel(hwnd, *v, static_cast<INT16>(wParam)); return 0;
     case WM_VSCROLL: VScroll(hwnd, *v, static_cast<WORD>(wParam), static_cast<INT16>(LOWORD(lParam))); return 0;
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);

@@ -222,6 +222,25 @@ void InputMouse(HWND topLevel, QPoint windowPoint, UINT button, int kind, WORD k
     QueueInput(Make(th, message, keys, MAKELPARAM((INT16)client.x(), (INT16)client.y())), 0);
 }
 
+void InputWheel(HWND topLevel, QPoint windowPoint, INT16 delta)
+{
+    WND* top = WndFromHandle(topLevel);
+    if (!top || delta == 0)
+        return;
+    const QPoint screen = WndWindowScreenOrigin(top) + windowPoint;
+    const POINT sp{(INT16)screen.x(), (INT16)screen.y()};
+    HWND under = GetCapture();
+    if (!under) {
+        under = Win16WindowFromPoint(sp);
+        if (Win16GetTopLevel(under) != topLevel)
+            under = topLevel;
+    }
+    WND* target = InputTarget(WndFromHandle(under));
+    if (!target)
+        return;
+    QueueInput(Make(target->hwnd, WM_MOUSEWHEEL, (WPARAM)delta, MAKELPARAM(sp.x, sp.y)), 0);
+}
+
 void InputApplyKeyState(const MSG& msg, BYTE shiftState, const QString& text)
 {
     auto set = [](WORD vk, bool down) {

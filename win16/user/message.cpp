@@ -238,6 +238,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (wParam == VK_MENU && InputAltWasAlone())
             return MenuKey(w, VK_MENU);
         return 0;
+    case WM_MOUSEWHEEL:
+        if (WndIsChild(w) && w->parent)
+            return SendMessage(w->parent, msg, wParam, lParam);
+        return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_CTLCOLOR:

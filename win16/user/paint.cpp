@@ -236,6 +236,28 @@ void ValidateRect(HWND hwnd, const RECT* rect)
         w->erase = false;
 }
 
+void DrawFocusRect(HDC hdc, const RECT* rect)
+{
+    if (!rect || rect->right <= rect->left || rect->bottom <= rect->top)
+        return;
+    const RECT r = *rect;
+    auto dot = [&](INT16 x, INT16 y) {
+        if (((x - r.left) + (y - r.top)) % 2 == 0)
+            PatBlt(hdc, x, y, 1, 1, DSTINVERT);
+    };
+    const INT16 right = static_cast<INT16>(r.right - 1), bottom = static_cast<INT16>(r.bottom - 1);
+    for (INT16 x = r.left; x <= right; ++x) {
+        dot(x, r.top);
+        if (bottom != r.top)
+            dot(x, bottom);
+    }
+    for (INT16 y = static_cast<INT16>(r.top + 1); y < bottom; ++y) {
+        dot(r.left, y);
+        if (right != r.left)
+            dot(right, y);
+    }
+}
+
 void UpdateWindow(HWND hwnd)
 {
     if (WND* w = WndFromHandle(hwnd))

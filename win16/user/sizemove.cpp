@@ -171,18 +171,8 @@ void SizeMouseWithoutEdges(SIZEMOVE* sm, POINT p)
 
 MINMAXINFO TrackLimits(HWND hwnd)
 {
-    MINMAXINFO mmi{};
     WND* w = WndFromHandle(hwnd);
-    if (!w)
-        return mmi;
-    FRAMEMETRICS f = FrameInsets(w->style, w->exStyle, false);
-    QRect s = ScreenRect();
-    mmi.ptMaxSize = POINT{(INT16)(s.width() + f.left + f.right), (INT16)(s.height() + f.top + f.bottom)};
-    mmi.ptMaxPosition = POINT{(INT16)-f.left, (INT16)-f.top};
-    mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
-    mmi.ptMaxTrackSize = mmi.ptMaxSize;
-    SendMessage(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
-    return mmi;
+    return w ? WndMinMaxInfo(w) : MINMAXINFO{};
 }
 
 bool IsLoopKeyMessage(UINT message)
@@ -246,6 +236,23 @@ bool IsLoopMouseMessage(UINT message)
 }
 
 }  // namespace
+
+MINMAXINFO WndMinMaxInfo(WND* w)
+{
+    // The platform's defaults: maximised, the window covers the screen with its sizing frame
+    // beyond the edges (the caption stays on the screen); tracked, from the smallest frame up
+    // to that size. The window may change any of them.
+    FRAMEMETRICS f = FrameInsets(w->style, w->exStyle, false);
+    const INT16 frameTop = f.bottom;   // the top inset less the caption
+    QRect s = ScreenRect();
+    MINMAXINFO mmi{};
+    mmi.ptMaxSize = POINT{(INT16)(s.width() + f.left + f.right), (INT16)(s.height() + frameTop + f.bottom)};
+    mmi.ptMaxPosition = POINT{(INT16)-f.left, (INT16)-frameTop};
+    mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
+    mmi.ptMaxTrackSize = mmi.ptMaxSize;
+    WndSend(w, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
+    return mmi;
+}
 
 void SizeMoveLoop(WND* w, bool size, INT16 hit, const POINT* pressedAt)
 {

@@ -173,6 +173,7 @@ LRESULT NcCalcSizeDefault(WND* w, RECT* r);
 // Moving and sizing by the layer (sizemove.cpp): with the button held since pressedAt (hit:
 // the edges, HTCAPTION for a move), or (null) from the keyboard and the mouse without a button.
 void SizeMoveLoop(WND* w, bool size, INT16 hit, const POINT* pressedAt);
+MINMAXINFO WndMinMaxInfo(WND* w);            // the defaults, then WM_GETMINMAXINFO
 bool NcHasFrame(const WND* w);
 
 // Position (window_pos.cpp)
@@ -212,6 +213,7 @@ void InputText(const QString& text);          // what such a key types
 // kind: 0 down, 1 up, 2 move, 3 double click. `given`: a test's window, used directly when the
 // window system could not have found it (hidden).
 void InputMouse(HWND topLevel, QPoint windowPoint, UINT button, int kind, WORD keys, HWND given = 0);
+void InputWheel(HWND topLevel, QPoint windowPoint, INT16 delta);   // WM_MOUSEWHEEL
 void InputApplyKeyState(const MSG& msg, BYTE shiftState, const QString& text);
 // The window that has the keyboard now (the focus, else the active window), 0 when it or its
 // top-level window is disabled.
@@ -259,6 +261,9 @@ void QtSetCursorShape(WND* top, int shape);
 void QtSetTitle(WND* w);
 void QtFlush(WND* top);                       // the Qt window shows the backing image again
 bool QtApplyingGeometry();                    // true while the layer itself moves a Qt window
+// A size the window manager would not take for the top-level window stays at its own: true
+// when r was such a size and now has the manager's.
+bool QtHeldByHost(WND* w, RECT* r);
 // Dots per pixel of a top-level window's backing image: the device pixel ratio of its screen
 // (1 in tests unless they fix another).
 qreal QtSurfaceRatio(const WND* top);

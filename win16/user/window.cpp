@@ -312,14 +312,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
 
     // Sizeable top-level windows may limit their size.
     if (!(style & WS_CHILD) && ((style & WS_THICKFRAME) || !(style & WS_POPUP))) {
-        FRAMEMETRICS f = FrameInsets(style, exStyle, false);
-        QRect s = ScreenRect();
-        MINMAXINFO mmi{};
-        mmi.ptMaxSize = POINT{(INT16)(s.width() + f.left + f.right), (INT16)(s.height() + f.top + f.bottom)};
-        mmi.ptMaxPosition = POINT{(INT16)-f.left, (INT16)-f.top};
-        mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
-        mmi.ptMaxTrackSize = mmi.ptMaxSize;
-        WndSend(w, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
+        MINMAXINFO mmi = WndMinMaxInfo(w);
         if (!(w = WndFromHandle(h)))
             return 0;
         if (style & WS_THICKFRAME) {

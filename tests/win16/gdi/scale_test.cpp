@@ -254,6 +254,52 @@ TEST_F(GdiTest, BitmapsGrowByWholeDotsAndLeaveAtTheProgramsSize)
     DeleteDC(mem);
 }
 
+// A one-to-one copy between images of one ratio moves dots, not pixels: every dot of the
+// source's rectangle lands once, in order, however the two rectangles' blocks start (at 1.5 a
+// pixel is one dot at one place and two at the next), so text drawn off-screen at the dots'
+// resolution arrives unchanged. Each source dot has its own colour, its place.
+TEST_F(GdiTest, CopiesBetweenImagesOfOneRatioLandDotForDot)
+{
+    struct CASE {
+        INT16 xSrc, ySrc, x, y;
+    };
+    const CASE cases[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {1, 1, 0, 0}, {1, 0, 2, 3}, {2, 3, 1, 0}, {3, 1, 4, 2}, {5, 2, 8, 5}};
+    constexpr INT16 w = 21, h = 11;
+    auto colourOf = [](int dx, int dy) { return qRgb(dx, dy, 0x55); };
+    for (double ratio : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        for (const CASE& c : cases) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", from " << c.xSrc << "," << c.ySrc << " to "
+                                            << c.x << "," << c.y);
+            SCALED from(ratio), to(ratio);
+            for (int dy = 0; dy < from.image.height(); ++dy)
+                for (int dx = 0; dx < from.image.width(); ++dx)
+                    from.image.setPixel(dx, dy, colourOf(dx, dy));
+            ASSERT_TRUE(BitBlt(to.hdc, c.x, c.y, w, h, from.hdc, c.xSrc, c.ySrc, SRCCOPY));
+
+            // Along a row and down a column through the copy: consecutive dots of the source,
+            // from the first dot of its rectangle, none repeated and none left out; a last dot
+            // past the source's rectangle repeats its edge.
+            const int firstX = from.Dot(c.xSrc), endX = from.Dot(c.xSrc + w);
+            const int firstY = from.Dot(c.ySrc), endY = from.Dot(c.ySrc + h);
+            const int midY = to.Dot(c.y + h / 2), midX = to.Dot(c.x + w / 2);
+            for (int dx = to.Dot(c.x); dx < to.Dot(c.x + w); ++dx) {
+                const int want = std::min(firstX + dx - to.Dot(c.x), endX - 1);
+                ASSERT_EQ(qRed(to.At(dx, midY)), want) << "dot column " << dx;
+            }
+            for (int dy = to.Dot(c.y); dy < to.Dot(c.y + h); ++dy) {
+                const int want = std::min(firstY + dy - to.Dot(c.y), endY - 1);
+                ASSERT_EQ(qGreen(to.At(midX, dy)), want) << "dot row " << dy;
+            }
+            // Nothing outside the destination's blocks.
+            EXPECT_EQ(to.At(to.Dot(c.x + w), midY), kWhitePx);
+            EXPECT_EQ(to.At(midX, to.Dot(c.y + h)), kWhitePx);
+            if (c.x > 0) {
+                EXPECT_EQ(to.At(to.Dot(c.x) - 1, midY), kWhitePx);
+            }
+        }
+    }
+}
+
 // At 2 dots per pixel text is drawn at the dots' resolution: its edges are not the 2x2 blocks
 // of a picture drawn at 1 and doubled, and a stem is about twice as wide as at 1.
 TEST_F(GdiTest, TextIsDrawnAtTheDotsResolution)

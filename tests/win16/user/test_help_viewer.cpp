@@ -5,6 +5,10 @@
 #include "win16/internal.h"
 #include "win16/user/user_internal.h"
 
+#include <QApplication>
+#include <QWheelEvent>
+#include <QWidget>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -255,6 +259,51 @@ TEST_F(HelpViewerTest, KeysFollowLinksGoBackAndScroll)
         last = pos;
     }
     EXPECT_EQ(FirstLine(), "Contents");
+}
+
+// The mouse wheel scrolls the topic three lines a notch, parts of a notch adding up, over the
+// text and over the scroll bar alike; the bar's thumb follows.
+TEST_F(HelpViewerTest, TheWheelScrollsTheTopicAndTheBarFollows)
+{
+    CreateMainWindow();
+    Open();
+    Win16TestKey(VK_DOWN);
+    Win16TestPump();
+    const INT16 line = GetScrollPos(Bar(), SB_CTL);
+    ASSERT_GT(line, 0);
+    Win16TestKey(VK_HOME);
+    Win16TestPump();
+
+    // Turns given to the viewer's Qt window where the mouse is: in the text, or on the bar.
+    auto turn = [](HWND over, int angle) {
+        RECT frame;
+        GetWindowRect(Frame(), &frame);
+        POINT at{10, 10};
+        ClientToScreen(over, &at);
+        const QPointF local(at.x - frame.left, at.y - frame.top);
+        QWheelEvent e(local, local, QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Win16TopLevelWidget(Frame()), &e);
+        Win16TestPump();
+        return GetScrollPos(Bar(), SB_CTL);
+    };
+    struct TURN {
+        const char* name;
+        bool overBar;
+        int angle;
+        INT16 lines;   // from the top, after the turn
+    } const turns[] = {
+        {"a notch toward the user", false, -120, 3},
+        {"a notch away", false, 120, 0},
+        {"away at the top", false, 120, 0},
+        {"half a notch", false, -60, 1},
+        {"the other half", false, -60, 3},
+        {"over the scroll bar", true, -240, 9},
+    };
+    for (const TURN& t : turns) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(turn(t.overBar ? Bar() : Topic(), t.angle), t.lines * line);
+    }
+    EXPECT_NE(FirstLine(), "Contents") << "the text moved with the bar";
 }
 
 // Esc, Alt+F4 and the close box close the viewer and give the keyboard back to the window that

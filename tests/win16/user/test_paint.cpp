@@ -272,3 +272,45 @@ TEST_F(UserTest, BeginPaintTouchesOnlyTheUpdateRegion)
     }
     EXPECT_EQ(ps.rcPaint, Rect(10, 10, 90, 90));
 }
+
+// The focus frame inverts every other pixel of the rectangle's edge, starting at its corner, on
+// any background; drawn again, it is gone.
+TEST_F(UserTest, TheFocusFrameIsDottedInvertedAndTakenAwayByDrawingItAgain)
+{
+    HWND top = CreateTop(WS_POPUP | WS_VISIBLE, 0, 0, 60, 40);
+    Win16TestPump();
+    struct FRAMECASE {
+        const char* name;
+        COLORREF ground;
+        QRgb dot;
+        RECT frame;
+    } const cases[] = {
+        {"on white", RGB(255, 255, 255), 0x000000u, Rect(4, 4, 14, 12)},
+        {"on button grey", RGB(192, 192, 192), 0x3F3F3Fu, Rect(5, 3, 16, 10)},
+        {"on a selection", RGB(0, 0, 128), 0xFFFF7Fu, Rect(2, 2, 9, 9)},
+        {"one pixel high", RGB(255, 255, 255), 0x000000u, Rect(3, 20, 13, 21)},
+    };
+    for (const FRAMECASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDC dc = GetDC(top);
+        RECT all = Rect(0, 0, 60, 40);
+        HBRUSH ground = CreateSolidBrush(c.ground);
+        FillRect(dc, &all, ground);
+        DeleteObject(ground);
+        DrawFocusRect(dc, &c.frame);
+        const QRgb plain = c.ground == RGB(255, 255, 255) ? 0xFFFFFFu : SurfacePixel(top, 59, 39);
+        const RECT& f = c.frame;
+        auto edge = [&](int x, int y) { return x == f.left || x == f.right - 1 || y == f.top || y == f.bottom - 1; };
+        for (int y = f.top - 1; y <= f.bottom; ++y)
+            for (int x = f.left - 1; x <= f.right; ++x) {
+                const bool inside = x >= f.left && x < f.right && y >= f.top && y < f.bottom;
+                const bool dotted = inside && edge(x, y) && (x - f.left + y - f.top) % 2 == 0;
+                ASSERT_EQ(SurfacePixel(top, x, y), dotted ? c.dot : plain) << x << "," << y;
+            }
+        DrawFocusRect(dc, &c.frame);
+        for (int y = f.top; y < f.bottom; ++y)
+            for (int x = f.left; x < f.right; ++x)
+                ASSERT_EQ(SurfacePixel(top, x, y), plain) << "left behind at " << x << "," << y;
+        ReleaseDC(top, dc);
+    }
+}

@@ -184,3 +184,34 @@ TEST_F(SizeMoveTest, MenuMoveFollowsTheMouseUntilAClick)
     EXPECT_EQ(WindowRect(hwnd), (RECT{130, 90, 530, 290}));
     EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty());
 }
+
+// The window is offered the same defaults when it is made and when the layer sizes it: the
+// screen with the frame beyond its edges when maximised, and the smallest frame up to that.
+TEST_F(SizeMoveTest, TheWindowIsOfferedOneSetOfDefaultLimits)
+{
+    static std::vector<MINMAXINFO> offered;
+    offered.clear();
+    Hook() = [](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (msg == WM_GETMINMAXINFO)
+            offered.push_back(*reinterpret_cast<MINMAXINFO*>(lParam));
+        return std::nullopt;
+    };
+    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW, 100, 50, 400, 200);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    Win16TestPump();
+    Win16TestKey(VK_RIGHT);
+    Win16TestKey(VK_RETURN);
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE, 0);
+    ASSERT_EQ(offered.size(), 2u);
+    const INT16 frameX = GetSystemMetrics(SM_CXFRAME), frameY = GetSystemMetrics(SM_CYFRAME);
+    for (const MINMAXINFO& m : offered) {
+        EXPECT_EQ(m.ptMaxSize.x, GetSystemMetrics(SM_CXSCREEN) + 2 * frameX);
+        EXPECT_EQ(m.ptMaxSize.y, GetSystemMetrics(SM_CYSCREEN) + 2 * frameY);
+        EXPECT_EQ(m.ptMaxPosition.x, -frameX);
+        EXPECT_EQ(m.ptMaxPosition.y, -frameY);
+        EXPECT_EQ(m.ptMinTrackSize.x, GetSystemMetrics(SM_CXMIN));
+        EXPECT_EQ(m.ptMinTrackSize.y, GetSystemMetrics(SM_CYMIN));
+        EXPECT_EQ(m.ptMaxTrackSize.x, m.ptMaxSize.x);
+        EXPECT_EQ(m.ptMaxTrackSize.y, m.ptMaxSize.y);
+    }
+}
