@@ -1,5 +1,5 @@
 // The program's entry: Qt on a desktop display, the module's resources, then WinMain.
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 #include "win16/qt/options.h"
 #include "win16/user/accessible.h"
 

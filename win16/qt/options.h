@@ -1,6 +1,8 @@
 // The program's own command-line options and its start on the desktop, before Qt starts.
 #pragma once
 
+#include "win16/win16.h"
+
 // Handles --help, --version, checks the values of every option and refuses unknown "--"
 // options and bad combinations (the exit code, 2 for a bad command line, or -1 to go on);
 // --print and --snapshot run off the screen, unattended, as runs for a script. Picks the display platform and makes SIGTERM and SIGHUP end the session
@@ -13,3 +15,12 @@ int Win16ProgramOptions(int argc, char** argv);
 #define WIN16_SURFACE_NONE 1
 #define WIN16_SURFACE_OFFSCREEN 2
 int Win16RunSurface();
+
+// A run from the command line with no one to answer: message boxes are written to standard
+// error and take their default button.
+bool Win16IsUnattended();
+void Win16SetUnattended(bool on);
+
+// The end of the desktop session: WM_QUERYENDSESSION to every main window, then
+// WM_ENDSESSION, and when all agreed the message loop ends.
+BOOL Win16EndSession();

@@ -1,5 +1,5 @@
 // What a run from the command line hands back instead of a window: text and pictures.
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 #include "win16/gdi/gdi_internal.h"
 
 #include <QBuffer>

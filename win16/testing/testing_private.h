@@ -3,6 +3,9 @@
 
 #include "win16/win16test.h"
 
+// USER's records of the last test forgotten (input.cpp).
+void Win16UserResetForTests();
+
 bool TestingTakePopupAnswer(UINT* command);
 void TestingRecordPopup(HMENU menu, INT16 x, INT16 y, UINT flags, HWND owner);
 bool TestingTakeMessageBoxAnswer(INT16* result);

@@ -118,6 +118,8 @@ HWND ReferenceWindow()
 
 }  // namespace
 
+static QRect ScreenOfSurface(const QImage* surface);
+
 // The whole desktop: every monitor together.
 QRect ScreenRect()
 {
@@ -125,6 +127,7 @@ QRect ScreenRect()
     for (const MONITOR& m : Monitors())
         r |= m.area;
     GdiSetScreenSize((INT16)(r.left() + r.width()), (INT16)(r.top() + r.height()));
+    GdiSetScreenFinder(ScreenOfSurface);
     return r;
 }
 
@@ -174,7 +177,7 @@ bool Win16PlaceOnMonitor(const RECT& window, POINT* corner)
 }
 
 // The monitor a window's backing image shows on, for GetDeviceCaps of its contexts.
-QRect GdiScreenOfSurface(const QImage* surface)
+static QRect ScreenOfSurface(const QImage* surface)
 {
     for (HWND h : Win16TopLevelList())
         if (WND* w = WndFromHandle(h); w && w->surface.get() == surface)

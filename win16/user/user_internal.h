@@ -1,7 +1,7 @@
 // USER's window core as the rest of USER (menus, dialogs, message boxes) and the Qt glue see it.
 #pragma once
 
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <QImage>
 #include <QPoint>
