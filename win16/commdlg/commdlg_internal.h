@@ -128,5 +128,11 @@ DWORD CommdlgStoreFileName(OPENFILENAME* ofn, const std::string& path);
 // asking the overwrite question in a message box; false when the dialog would stay open.
 bool CommdlgAcceptFileName(const OPENFILENAME* ofn, const std::string& path, bool saving);
 
+// Test mode's answers, set by the testing library: each is taken by the next call of its
+// dialog; CommdlgFailNext makes the next common dialog fail with that error.
+void CommdlgSetFontAnswer(std::function<BOOL(CHOOSEFONT*, LOGFONT*)> answer);
+void CommdlgSetColorAnswer(std::function<BOOL(CHOOSECOLOR*)> answer);
+void CommdlgSetFileAnswer(std::function<BOOL(OPENFILENAME*)> answer);
+void CommdlgFailNext(DWORD extendedError);
 // Forgets the dialogs' answers and last error between tests.
 void Win16CommdlgResetForTests();

@@ -48,5 +48,9 @@ HMETAFILE Win16MetaFileFromPlaceable(const QByteArray& wmf, INT16* widthHimetric
 QImage Win16BitmapToImage(HBITMAP hbm);
 HBITMAP Win16BitmapFromImage(const QImage& image);
 
+// Test mode's measuring and drawing, set by the testing library: every character charWidth
+// pixels wide (0: the real fonts); the raster device's short cuts off or on.
+void GdiSetFixedPitch(INT16 charWidth);
+void GdiRasterShortcuts(BOOL on);
 // Forgets every object and device context between tests.
 void Win16GdiResetForTests();

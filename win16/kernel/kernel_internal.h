@@ -57,3 +57,16 @@ bool Win16InTestMode();
 void Win16SetTestMode(bool on);
 // Forgets every allocation, file, atom and fixed value between tests.
 void Win16KernelResetForTests();
+// Test mode's fixed values and faults, set by the testing library (its Win16Test calls of
+// the same purpose describe them).
+void KernelFixTimeOfDay(INT16 hour, INT16 minute, INT16 second);
+void KernelFixVersion(WORD version);
+void KernelSetLocalHeapBudget(UINT bytes);
+void KernelFailWrite(INT16 nth, UINT shortBy = 0);
+void KernelFillDisk(INT16 nth);
+UINT KernelWriteCount();
+void KernelRealFlushes(BOOL on);
+UINT KernelFlushCount();
+INT16 KernelOpenFileCount();
+void KernelFailTempFile(int error);
+void KernelFailChown(int error);

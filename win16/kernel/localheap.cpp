@@ -3,7 +3,6 @@
 // that the heap runs out where the program expects it to.
 #include "win16/kernel/blocks.h"
 #include "win16/kernel/kernel_private.h"
-#include "win16/win16test.h"
 
 namespace {
 
@@ -100,7 +99,7 @@ UINT LocalCompact(UINT)
 
 HLOCAL LocalHandle(const void* p) { return heap.FromPointer(p); }
 
-void Win16TestSetLocalHeapLimit(UINT bytes) { budget = bytes ? bytes : kClassicBudget; }
+void KernelSetLocalHeapBudget(UINT bytes) { budget = bytes ? bytes : kClassicBudget; }
 
 void KernelResetLocalHeap()
 {

@@ -68,3 +68,4 @@ void MenuBarResetForTests();
 void AccelResetForTests();
 void ClipboardResetForTests();
 void HelpResetForTests();
+void HelpOpenInTestMode(BOOL open);   // the help window opens in test mode too

@@ -244,7 +244,7 @@ INT16 GetSystemMetrics(INT16 index)
     return fixed[index];
 }
 
-void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count, const double* ratios)
+void ScreenSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count, const double* ratios)
 {
     testMonitors.clear();
     for (INT16 i = 0; i < count; ++i)
@@ -253,22 +253,17 @@ void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 cou
     ScreenRect();
 }
 
-void Win16TestSetScreenSize(INT16 width, INT16 height)
+void ScreenSetSize(INT16 width, INT16 height)
 {
     const RECT one{0, 0, width, height};
-    Win16TestSetMonitors(&one, nullptr, 1, nullptr);
+    ScreenSetMonitors(&one, nullptr, 1, nullptr);
 }
 
-void Win16TestSetWorkArea(const RECT& area)
+void ScreenSetWorkArea(const RECT& area)
 {
     if (testMonitors.empty())
-        Win16TestSetScreenSize((INT16)kTestDefault.width(), (INT16)kTestDefault.height());
+        ScreenSetSize((INT16)kTestDefault.width(), (INT16)kTestDefault.height());
     testMonitors.front().work = ToQRect(area);
-}
-
-void Win16TestSetSurfaceRatio(double ratio)
-{
-    Win16SetSurfaceRatio(ratio);
 }
 
 void ScreenResetForTests()

@@ -243,6 +243,11 @@ void PaintResetForTests();
 // Screen (screen.cpp)
 QRect ScreenRect();                           // every monitor together
 void ScreenResetForTests();
+// Test mode's screens, set by the testing library: monitors (workAreas may be null, ratios
+// null for 1), one monitor of a size, the first monitor's work area.
+void ScreenSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count, const double* ratios);
+void ScreenSetSize(INT16 width, INT16 height);
+void ScreenSetWorkArea(const RECT& area);
 
 // Qt glue (win16/qt)
 void QtCreateWidget(WND* w);

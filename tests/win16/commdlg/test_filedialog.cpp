@@ -3,7 +3,7 @@
 // dialog itself driven by clicks and keys over a folder of its own.
 #include "win16/commdlg/commdlg_internal.h"
 #include "win16/kernel/kernel_internal.h"
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <gtest/gtest.h>
 
