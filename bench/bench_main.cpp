@@ -1,5 +1,5 @@
 // The main of every benchmark program: Qt on the offscreen platform, the layer in test mode.
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>

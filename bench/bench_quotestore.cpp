@@ -17,7 +17,7 @@
 #include "quotestore/quotestore_private.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <benchmark/benchmark.h>
 

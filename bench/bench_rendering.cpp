@@ -2,7 +2,7 @@
 // far below one screen refresh (about 16 ms).
 #include "bench_support.h"
 #include "rendering/rendering.h"
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 #include "bench_scene.h"
 
 #include <benchmark/benchmark.h>

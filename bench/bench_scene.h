@@ -4,7 +4,7 @@
 
 #include "rendering/rendering.h"
 #include "shell/shell.h"
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <cstdlib>
 #include <string>

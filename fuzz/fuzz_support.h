@@ -2,7 +2,7 @@
 // layer in test mode (modal things never wait), in a temporary folder of its own.
 #pragma once
 
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 #include "shell/shell.h"
 
 #include <cstddef>

@@ -1,8 +1,7 @@
 // The help file against the program: every menu command is described under its menu text,
 // every link lands on a topic, and the keys that the program asks for lead to their topics.
 #include "resources/resources.h"
-#include "win16/internal.h"
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <gtest/gtest.h>
 

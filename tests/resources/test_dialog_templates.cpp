@@ -3,7 +3,7 @@
 // as laid out on screen with the real dialog font; every text fits its control; each dialog
 // opens from its template and can be driven.
 #include "resources/resources.h"
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // temporary folder.
 #pragma once
 
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 #include "shell/shell.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Windows directory, and helpers that read and write whole files.
 #pragma once
 
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // check what the files are afterwards.
 #pragma once
 
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <functional>
 #include <string>

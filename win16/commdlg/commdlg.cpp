@@ -1,6 +1,5 @@
 // The common dialogs' shared state: the extended error and the test answers.
 #include "win16/commdlg/commdlg_internal.h"
-#include "win16/win16test.h"
 
 namespace {
 
@@ -63,22 +62,22 @@ std::function<BOOL(OPENFILENAME*)> CommdlgTakeFileAnswer()
     return Take(State().fileAnswer);
 }
 
-void Win16TestAnswerChooseFont(std::function<BOOL(CHOOSEFONT*, LOGFONT*)> answer)
+void CommdlgSetFontAnswer(std::function<BOOL(CHOOSEFONT*, LOGFONT*)> answer)
 {
     State().fontAnswer = std::move(answer);
 }
 
-void Win16TestAnswerChooseColor(std::function<BOOL(CHOOSECOLOR*)> answer)
+void CommdlgSetColorAnswer(std::function<BOOL(CHOOSECOLOR*)> answer)
 {
     State().colorAnswer = std::move(answer);
 }
 
-void Win16TestAnswerFileDialog(std::function<BOOL(OPENFILENAME*)> answer)
+void CommdlgSetFileAnswer(std::function<BOOL(OPENFILENAME*)> answer)
 {
     State().fileAnswer = std::move(answer);
 }
 
-void Win16TestFailCommonDialog(DWORD extendedError)
+void CommdlgFailNext(DWORD extendedError)
 {
     State().failNext = true;
     State().failError = extendedError;

@@ -1,7 +1,7 @@
 // The common dialogs' private seams: the pieces that do not need a person, so tests can pin them.
 #pragma once
 
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <functional>
 #include <string>
@@ -127,3 +127,12 @@ DWORD CommdlgStoreFileName(OPENFILENAME* ofn, const std::string& path);
 // Checks a chosen path against OFN_FILEMUSTEXIST, OFN_PATHMUSTEXIST and OFN_OVERWRITEPROMPT,
 // asking the overwrite question in a message box; false when the dialog would stay open.
 bool CommdlgAcceptFileName(const OPENFILENAME* ofn, const std::string& path, bool saving);
+
+// Test mode's answers, set by the testing library: each is taken by the next call of its
+// dialog; CommdlgFailNext makes the next common dialog fail with that error.
+void CommdlgSetFontAnswer(std::function<BOOL(CHOOSEFONT*, LOGFONT*)> answer);
+void CommdlgSetColorAnswer(std::function<BOOL(CHOOSECOLOR*)> answer);
+void CommdlgSetFileAnswer(std::function<BOOL(OPENFILENAME*)> answer);
+void CommdlgFailNext(DWORD extendedError);
+// Forgets the dialogs' answers and last error between tests.
+void Win16CommdlgResetForTests();

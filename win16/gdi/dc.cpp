@@ -137,6 +137,19 @@ void GdiSetScreenSize(INT16 w, INT16 h)
     }
 }
 
+// USER knows which monitor shows a window; GDI asks it through the routine USER gives.
+static GDISCREENFINDER screenFinder;
+
+void GdiSetScreenFinder(GDISCREENFINDER finder)
+{
+    screenFinder = finder;
+}
+
+QRect GdiScreenOfSurface(const QImage* surface)
+{
+    return screenFinder ? screenFinder(surface) : QRect();
+}
+
 
 // ---- Creation ----
 

@@ -336,7 +336,7 @@ void GdiFontReset()
     fixedPitch = 0;
 }
 
-void Win16TestSetFixedPitch(INT16 charWidth)
+void GdiSetFixedPitch(INT16 charWidth)
 {
     fixedPitch = std::max<INT16>(0, charWidth);
 }

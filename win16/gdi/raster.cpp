@@ -1036,4 +1036,4 @@ void GdiSetRasterClip(GdiDevice* device, const QRect& clip)
 
 void GdiRasterReset() { shortcuts = true; }
 
-void Win16TestRasterShortcuts(BOOL on) { shortcuts = on != 0; }
+void GdiRasterShortcuts(BOOL on) { shortcuts = on != 0; }

@@ -49,6 +49,28 @@ public:
         return it == blocks_.end() ? nullptr : &it->second;
     }
 
+    // Lock: the block's memory (null for an unknown handle); a moveable block counts the lock,
+    // up to 255. Unlock: true while the block stays locked; false when the count reaches 0,
+    // and for fixed, unlocked and unknown blocks.
+    char* Lock(HANDLE h)
+    {
+        Block* b = Find(h);
+        if (!b)
+            return nullptr;
+        if (b->moveable && b->locks < 255)
+            ++b->locks;
+        return b->data;
+    }
+
+    bool Unlock(HANDLE h)
+    {
+        Block* b = Find(h);
+        if (!b || !b->moveable || b->locks == 0)
+            return false;
+        --b->locks;
+        return b->locks != 0;
+    }
+
     // Resizes; false leaves the block as it was.
     bool Resize(Block& b, DWORD bytes, bool mayMove, bool zero)
     {

@@ -1,7 +1,7 @@
 // What a run from the command line writes instead of showing a window: text on standard
 // output, messages on standard error. The kernel's, so that a run without a display links
 // nothing of USER.
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <cstdio>
 

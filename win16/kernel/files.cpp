@@ -11,7 +11,6 @@
 // change then shows in its status change time, so the kept bytes are used only while they are
 // still what the file holds.
 #include "win16/kernel/kernel_private.h"
-#include "win16/win16test.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -540,7 +539,7 @@ LONG _llseek(HFILE h, LONG offset, INT16 origin)
     return static_cast<LONG>(target);
 }
 
-INT16 Win16TestOpenFileCount() { return static_cast<INT16>(files.size()); }
+INT16 KernelOpenFileCount() { return static_cast<INT16>(files.size()); }
 
 void KernelResetFiles()
 {

@@ -24,24 +24,9 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, DWORD bytes, UINT flags)
     return global.Resize(*b, bytes, flags & GMEM_MOVEABLE, flags & GMEM_ZEROINIT) ? h : 0;
 }
 
-void* GlobalLock(HGLOBAL h)
-{
-    BlockTable::Block* b = global.Find(h);
-    if (!b)
-        return nullptr;
-    if (b->moveable && b->locks < 255)
-        ++b->locks;
-    return b->data;
-}
+void* GlobalLock(HGLOBAL h) { return global.Lock(h); }
 
-BOOL GlobalUnlock(HGLOBAL h)
-{
-    BlockTable::Block* b = global.Find(h);
-    if (!b || !b->moveable || b->locks == 0)
-        return FALSE;
-    --b->locks;
-    return b->locks != 0;
-}
+BOOL GlobalUnlock(HGLOBAL h) { return global.Unlock(h); }
 
 HGLOBAL GlobalFree(HGLOBAL h) { return global.Free(h) ? 0 : h; }
 

@@ -1,7 +1,7 @@
 // Seams between the parts of KERNEL. Private to win16/kernel.
 #pragma once
 
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <cstddef>
 #include <string>

@@ -3,7 +3,6 @@
 // that the heap runs out where the program expects it to.
 #include "win16/kernel/blocks.h"
 #include "win16/kernel/kernel_private.h"
-#include "win16/win16test.h"
 
 namespace {
 
@@ -52,25 +51,10 @@ HLOCAL LocalReAlloc(HLOCAL h, UINT bytes, UINT flags)
     return h;
 }
 
-char* LocalLock(HLOCAL h)
-{
-    BlockTable::Block* b = heap.Find(h);
-    if (!b)
-        return nullptr;
-    if (b->moveable && b->locks < 255)
-        ++b->locks;
-    return b->data;
-}
+char* LocalLock(HLOCAL h) { return heap.Lock(h); }
 
 // Nonzero while the block stays locked; 0 when the count reaches 0 (and for fixed blocks).
-BOOL LocalUnlock(HLOCAL h)
-{
-    BlockTable::Block* b = heap.Find(h);
-    if (!b || !b->moveable || b->locks == 0)
-        return FALSE;
-    --b->locks;
-    return b->locks != 0;
-}
+BOOL LocalUnlock(HLOCAL h) { return heap.Unlock(h); }
 
 HLOCAL LocalFree(HLOCAL h)
 {
@@ -100,7 +84,7 @@ UINT LocalCompact(UINT)
 
 HLOCAL LocalHandle(const void* p) { return heap.FromPointer(p); }
 
-void Win16TestSetLocalHeapLimit(UINT bytes) { budget = bytes ? bytes : kClassicBudget; }
+void KernelSetLocalHeapBudget(UINT bytes) { budget = bytes ? bytes : kClassicBudget; }
 
 void KernelResetLocalHeap()
 {

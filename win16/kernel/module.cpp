@@ -1,7 +1,6 @@
 // The program's module: its resources, its executable path, its version, and the loader
 // that starts other programs.
 #include "win16/kernel/kernel_private.h"
-#include "win16/win16test.h"
 
 #include <algorithm>
 #include <cctype>
@@ -356,7 +355,7 @@ DWORD GetVersion()
     return MAKELONG(windows, kDos);
 }
 
-void Win16TestSetVersion(WORD version) { fixedVersion = version; }
+void KernelFixVersion(WORD version) { fixedVersion = version; }
 void KernelResetVersion() { fixedVersion = 0; }
 
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) { return proc; }

@@ -7,7 +7,6 @@
 // content has been flushed; the copy goes only once the new content is on the disk.
 // Every write, flush and rename passes the write seam, so tests can fail each step.
 #include "win16/kernel/kernel_private.h"
-#include "win16/win16test.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -570,8 +569,8 @@ bool Win16WriteFileAtomic(const char* path, const char* data, size_t size)
     return SaveBytes(BeginReplaceHost(path ? path : ""), data, size);
 }
 
-void Win16TestFailTempFile(int error) { failTempError = error; }
-void Win16TestFailChown(int error) { failChownError = error; }
+void KernelFailTempFile(int error) { failTempError = error; }
+void KernelFailChown(int error) { failChownError = error; }
 
 void KernelResetReplace()
 {

@@ -1,6 +1,5 @@
 // The time of day and the tick count.
 #include "win16/kernel/kernel_private.h"
-#include "win16/win16test.h"
 
 #include <ctime>
 
@@ -29,7 +28,7 @@ void Win16GetTimeOfDay(INT16* hour, INT16* minute, INT16* second)
         *second = s;
 }
 
-void Win16TestSetTimeOfDay(INT16 hour, INT16 minute, INT16 second)
+void KernelFixTimeOfDay(INT16 hour, INT16 minute, INT16 second)
 {
     fixedClock = hour >= 0;
     fixedHour = hour;

@@ -2,7 +2,6 @@
 // nth one from now fail outright or come up short. The file service (replace.cpp) and the
 // _l... calls are built on it.
 #include "win16/kernel/kernel_private.h"
-#include "win16/win16test.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,20 +45,20 @@ bool FaultDue(UINT* shortBy)
 
 } // namespace
 
-void Win16TestFailWrite(INT16 nth, UINT shortBy)
+void KernelFailWrite(INT16 nth, UINT shortBy)
 {
     failCountdown = nth > 0 ? nth : 0;
     failShortBy = failCountdown ? shortBy : 0;
     diskFullArmed = diskFull = false;
 }
 
-void Win16TestFillDisk(INT16 nth)
+void KernelFillDisk(INT16 nth)
 {
-    Win16TestFailWrite(nth);
+    KernelFailWrite(nth);
     diskFullArmed = failCountdown > 0;
 }
 
-UINT Win16TestWriteCount()
+UINT KernelWriteCount()
 {
     return writesSeen;
 }
@@ -70,12 +69,12 @@ int KernelFlush(int fd)
     return realFlushes ? fsync(fd) : 0;
 }
 
-void Win16TestRealFlushes(BOOL on)
+void KernelRealFlushes(BOOL on)
 {
     realFlushes = on != 0;
 }
 
-UINT Win16TestFlushCount()
+UINT KernelFlushCount()
 {
     return flushesSeen;
 }

@@ -2,7 +2,8 @@
 // started by the library with a fresh token that the server's bus name carries: the client
 // then talks to that name's owner, checked to be the process it started, and to nothing else.
 // What comes back from the server is checked like everything else that crosses the bus.
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
+#include "win16/olesvr/wire.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

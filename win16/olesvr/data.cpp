@@ -1,5 +1,6 @@
 // An object's data on its way to and from the bus. Registered formats travel by name, since
 // their numbers belong to each program; pictures travel in the forms other programs read.
+#include "win16/gdi/gdi_internal.h"
 #include "win16/olesvr/olesvr_internal.h"
 
 #include <QBuffer>

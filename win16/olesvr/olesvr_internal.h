@@ -2,7 +2,8 @@
 // listener with its table of calls (dispatch.cpp) and the data that crosses (data.cpp).
 #pragma once
 
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
+#include "win16/olesvr/wire.h"
 
 #include <QDBusMessage>
 #include <QStringList>

@@ -1,5 +1,6 @@
 // What the server and the client side of the embedding library agree on about the bus.
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
+#include "win16/olesvr/wire.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // The desktop part of the program: Qt on a desktop display (or off the screen for a
 // snapshot), the module's resources, then WinMain. Loaded by main() only when a run needs it.
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 #include "win16/qt/options.h"
 #include "win16/user/accessible.h"
 #include "win16/user/user_internal.h"

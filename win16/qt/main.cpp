@@ -3,7 +3,7 @@
 // USER, GDI and the embedding library and calls WinMain. The desktop part is a module of its
 // own because the dynamic loader resolves every symbol of Qt's GUI libraries at once: linked
 // into the program, they would cost every print several times what the print itself does.
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 #include "win16/qt/options.h"
 
 #include <cstdio>

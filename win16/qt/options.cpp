@@ -1,6 +1,6 @@
 // Command-line options, the display platform, and the end of the desktop session.
 #include "win16/qt/options.h"
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <cerrno>
 #include <csignal>

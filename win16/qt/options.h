@@ -1,6 +1,8 @@
 // The program's own command-line options and its start on the desktop, before Qt starts.
 #pragma once
 
+#include "win16/win16.h"
+
 // Handles --help, --version, checks the values of every option and refuses unknown "--"
 // options and bad combinations (the exit code, 2 for a bad command line, or -1 to go on);
 // --print and --snapshot run off the screen, unattended, as runs for a script. Picks the
@@ -24,3 +26,12 @@ void Win16CatchEndSignals();
 // program loads it (qt/main.cpp) after a run for a script has passed it on.
 #define WIN16_DESKTOP_ENTRY "Win16DesktopMain"
 extern "C" int Win16DesktopMain(int argc, char** argv);
+
+// A run from the command line with no one to answer: message boxes are written to standard
+// error and take their default button.
+bool Win16IsUnattended();
+void Win16SetUnattended(bool on);
+
+// The end of the desktop session: WM_QUERYENDSESSION to every main window, then
+// WM_ENDSESSION, and when all agreed the message loop ends.
+BOOL Win16EndSession();

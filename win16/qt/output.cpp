@@ -1,6 +1,6 @@
 // What a run from the command line hands back instead of a window: pictures (the text is the
 // kernel's, kernel/console.cpp).
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 #include "win16/gdi/gdi_internal.h"
 
 #include <QBuffer>

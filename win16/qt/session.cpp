@@ -1,5 +1,5 @@
 // The end of the desktop session: SIGTERM and SIGHUP end it through the windows.
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 #include "win16/qt/options.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Seams between the parts of the registration database. Private to win16/registry.
 #pragma once
 
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <functional>
 #include <string>

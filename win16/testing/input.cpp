@@ -1,7 +1,7 @@
 // Test support of the window core: input as the window system gives it, pumping, timers,
 // and the reset between tests.
 #include "win16/user/user_internal.h"
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 namespace {
 

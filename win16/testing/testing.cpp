@@ -1,6 +1,8 @@
 // The layer's test entry points: test mode on with the testing library's answers and records
 // behind USER's seams, and a fresh layer for every test.
-#include "win16/internal.h"
+#include "win16/commdlg/commdlg_internal.h"
+#include "win16/gdi/gdi_internal.h"
+#include "win16/kernel/kernel_internal.h"
 #include "win16/testing/testing_private.h"
 #include "win16/user/dialog_internal.h"
 #include "win16/user/menu_internal.h"

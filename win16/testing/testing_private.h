@@ -1,7 +1,10 @@
 // Between the testing library's own files: the hooks it gives USER's test-mode seams.
 #pragma once
 
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
+
+// USER's records of the last test forgotten (input.cpp).
+void Win16UserResetForTests();
 
 bool TestingTakePopupAnswer(UINT* command);
 void TestingRecordPopup(HMENU menu, INT16 x, INT16 y, UINT flags, HWND owner);

@@ -4,7 +4,7 @@
 // turns them into the toolkit's accessible interfaces and events.
 #pragma once
 
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <string>
 

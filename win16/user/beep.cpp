@@ -1,4 +1,5 @@
 // USER: MessageBeep.
+#include "win16/qt/options.h"
 #include "win16/user/menu_internal.h"
 
 #include <QApplication>

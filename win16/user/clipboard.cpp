@@ -8,6 +8,7 @@
 //   CF_METAFILEPICT   image/x-wmf, a placeable metafile with the picture's size
 // Every set of data we put carries a marker with this process and a serial number, so that we
 // know whether the desktop's clipboard still holds what we put.
+#include "win16/gdi/gdi_internal.h"
 #include "win16/user/menu_internal.h"
 
 #include <QApplication>

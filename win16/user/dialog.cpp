@@ -4,7 +4,6 @@
 #include "win16/user/dialog_internal.h"
 #include "win16/user/user_internal.h"
 #include "win16/user/testhooks.h"
-#include "win16/win16test.h"
 
 #include <algorithm>
 #include <memory>

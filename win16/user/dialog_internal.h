@@ -2,7 +2,7 @@
 // classes' registration, the drawing helpers they share, and the test responder's seams.
 #pragma once
 
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <string>
 
@@ -31,6 +31,7 @@ void ControlsRegisterScrollBar();
 void ControlsRegisterListBox();
 void ControlsRegisterComboBox();
 void ControlsResetForTests();         // forgets the edit controls' records
+void Win16DialogResetForTests();     // forgets every dialog, its font and the scripts' answers
 
 // WM_COMMAND to the parent, as Win16 packs it: wParam the id, lParam (hwnd, code).
 void ControlNotify(HWND hwnd, WORD code);

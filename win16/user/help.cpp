@@ -560,7 +560,7 @@ void HelpResetForTests()
     openInTests = false;
 }
 
-void Win16TestOpenHelp(BOOL open)
+void HelpOpenInTestMode(BOOL open)
 {
     openInTests = open != FALSE;
 }

@@ -3,7 +3,7 @@
 // paints and scrolls the help file and follows its links (help_topic.cpp).
 #pragma once
 
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <QString>
 

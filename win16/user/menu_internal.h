@@ -1,7 +1,7 @@
 // USER: menus, accelerators, message boxes, clipboard and help, as the rest of USER sees them.
 #pragma once
 
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <QPoint>
 #include <QRect>
@@ -68,3 +68,4 @@ void MenuBarResetForTests();
 void AccelResetForTests();
 void ClipboardResetForTests();
 void HelpResetForTests();
+void HelpOpenInTestMode(BOOL open);   // the help window opens in test mode too

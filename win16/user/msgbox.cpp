@@ -2,6 +2,7 @@
 // recorded; in a run without a window it goes to standard error; otherwise it is a dialog of
 // the layer's own dialog manager: the icon, the text wrapped to the box, and a row of push
 // buttons that answer Enter, Esc and their letters.
+#include "win16/qt/options.h"
 #include "win16/user/dialog_internal.h"
 #include "win16/user/menu_internal.h"
 #include "win16/user/user_internal.h"

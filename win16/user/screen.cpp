@@ -118,6 +118,8 @@ HWND ReferenceWindow()
 
 }  // namespace
 
+static QRect ScreenOfSurface(const QImage* surface);
+
 // The whole desktop: every monitor together.
 QRect ScreenRect()
 {
@@ -125,6 +127,7 @@ QRect ScreenRect()
     for (const MONITOR& m : Monitors())
         r |= m.area;
     GdiSetScreenSize((INT16)(r.left() + r.width()), (INT16)(r.top() + r.height()));
+    GdiSetScreenFinder(ScreenOfSurface);
     return r;
 }
 
@@ -174,7 +177,7 @@ bool Win16PlaceOnMonitor(const RECT& window, POINT* corner)
 }
 
 // The monitor a window's backing image shows on, for GetDeviceCaps of its contexts.
-QRect GdiScreenOfSurface(const QImage* surface)
+static QRect ScreenOfSurface(const QImage* surface)
 {
     for (HWND h : Win16TopLevelList())
         if (WND* w = WndFromHandle(h); w && w->surface.get() == surface)
@@ -241,7 +244,7 @@ INT16 GetSystemMetrics(INT16 index)
     return fixed[index];
 }
 
-void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count, const double* ratios)
+void ScreenSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count, const double* ratios)
 {
     testMonitors.clear();
     for (INT16 i = 0; i < count; ++i)
@@ -250,22 +253,17 @@ void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 cou
     ScreenRect();
 }
 
-void Win16TestSetScreenSize(INT16 width, INT16 height)
+void ScreenSetSize(INT16 width, INT16 height)
 {
     const RECT one{0, 0, width, height};
-    Win16TestSetMonitors(&one, nullptr, 1, nullptr);
+    ScreenSetMonitors(&one, nullptr, 1, nullptr);
 }
 
-void Win16TestSetWorkArea(const RECT& area)
+void ScreenSetWorkArea(const RECT& area)
 {
     if (testMonitors.empty())
-        Win16TestSetScreenSize((INT16)kTestDefault.width(), (INT16)kTestDefault.height());
+        ScreenSetSize((INT16)kTestDefault.width(), (INT16)kTestDefault.height());
     testMonitors.front().work = ToQRect(area);
-}
-
-void Win16TestSetSurfaceRatio(double ratio)
-{
-    Win16SetSurfaceRatio(ratio);
 }
 
 void ScreenResetForTests()

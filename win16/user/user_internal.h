@@ -1,7 +1,7 @@
 // USER's window core as the rest of USER (menus, dialogs, message boxes) and the Qt glue see it.
 #pragma once
 
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <QImage>
 #include <QPoint>
@@ -245,6 +245,11 @@ void PaintResetForTests();
 // Screen (screen.cpp)
 QRect ScreenRect();                           // every monitor together
 void ScreenResetForTests();
+// Test mode's screens, set by the testing library: monitors (workAreas may be null, ratios
+// null for 1), one monitor of a size, the first monitor's work area.
+void ScreenSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count, const double* ratios);
+void ScreenSetSize(INT16 width, INT16 height);
+void ScreenSetWorkArea(const RECT& area);
 
 // Qt glue (win16/qt)
 void QtCreateWidget(WND* w);

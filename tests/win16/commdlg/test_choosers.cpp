@@ -2,7 +2,7 @@
 // and failure leave, and the font dialog's own mapping between a LOGFONT and its fields.
 #include "win16/commdlg/commdlg_internal.h"
 #include "win16/user/accessible.h"
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <gtest/gtest.h>
 

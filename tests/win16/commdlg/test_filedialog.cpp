@@ -2,8 +2,8 @@
 // routines, GetOpenFileName/GetSaveFileName with their flags through the responder, and the
 // dialog itself driven by clicks and keys over a folder of its own.
 #include "win16/commdlg/commdlg_internal.h"
-#include "win16/internal.h"
-#include "win16/win16test.h"
+#include "win16/kernel/kernel_internal.h"
+#include "win16/testing/win16test.h"
 
 #include <gtest/gtest.h>
 

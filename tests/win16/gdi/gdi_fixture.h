@@ -2,7 +2,7 @@
 // the surface as rows of characters, so expected drawings can be written as pictures.
 #pragma once
 
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 #include "win16/gdi/gdi_internal.h"
 
 #include <gtest/gtest.h>

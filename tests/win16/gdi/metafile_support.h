@@ -2,7 +2,7 @@
 // a record is its function and its parameter words, and a metafile can be built from records.
 #pragma once
 
-#include "win16/internal.h"
+#include "win16/gdi/gdi_internal.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 // disk can hold comes to the program and goes back to the same bytes, shows as itself, and
 // opens; names of earlier versions and of settings files still lead where they led.
 #include "kernel_fixture.h"
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <cstring>
 

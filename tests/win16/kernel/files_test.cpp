@@ -1,7 +1,7 @@
 // Files: OpenFile styles, the _l... calls, truncation, buffered reads against seeks and
 // writes, and the write seam.
 #include "kernel_fixture.h"
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <atomic>
 #include <chrono>

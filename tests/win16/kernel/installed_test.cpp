@@ -1,7 +1,7 @@
 // An installed program (PREFIX/bin/NAME with PREFIX/share/NAME): its module file lies in the
 // user's own data folder, where data files are copied from the installed ones when first opened.
 #include "kernel_fixture.h"
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <filesystem>
 #include <functional>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -235,6 +236,41 @@ TEST(GlobalMemoryTest, AllocLockAndFree)
     EXPECT_EQ(GlobalFree(h), 0);
     EXPECT_EQ(GlobalFree(h), h);
     EXPECT_EQ(GlobalLock(h), nullptr);
+}
+
+// Both heaps count locks the same way: a moveable block's count stops at 255 instead of
+// wrapping to 0 (which would let a locked block move), and a fixed block keeps no count.
+TEST(GlobalMemoryTest, BothHeapsCountLocksAlike)
+{
+    struct Heap {
+        const char* name;
+        std::function<HANDLE(bool moveable)> alloc;
+        std::function<void*(HANDLE)> lock;
+        std::function<BOOL(HANDLE)> unlock;
+    };
+    const Heap heaps[] = {
+        {"local", [](bool m) { return LocalAlloc(m ? LMEM_MOVEABLE : LMEM_FIXED, 16); },
+         [](HANDLE h) -> void* { return LocalLock(h); }, [](HANDLE h) { return LocalUnlock(h); }},
+        {"global", [](bool m) { return GlobalAlloc(m ? GMEM_MOVEABLE : GMEM_FIXED, 16); },
+         [](HANDLE h) { return GlobalLock(h); }, [](HANDLE h) { return GlobalUnlock(h); }},
+    };
+    for (const Heap& heap : heaps) {
+        SCOPED_TRACE(heap.name);
+        Win16TestReset();
+        const HANDLE moveable = heap.alloc(true);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_NE(heap.lock(moveable), nullptr);
+        for (int i = 0; i < 254; ++i)
+            ASSERT_NE(heap.unlock(moveable), 0) << "unlock " << i + 1 << " of 255";
+        EXPECT_EQ(heap.unlock(moveable), 0) << "the 255th unlock frees it";
+        EXPECT_EQ(heap.unlock(moveable), 0) << "never below 0";
+
+        const HANDLE fixed = heap.alloc(false);
+        EXPECT_NE(heap.lock(fixed), nullptr);
+        EXPECT_EQ(heap.unlock(fixed), 0) << "a fixed block is never counted as locked";
+        EXPECT_EQ(heap.lock(0x7777), nullptr);
+        EXPECT_EQ(heap.unlock(0x7777), 0);
+    }
 }
 
 TEST(GlobalMemoryTest, LocalAndGlobalHandlesNeverMix)

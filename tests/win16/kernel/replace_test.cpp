@@ -3,7 +3,6 @@
 // write, and things that are no files, are refused at once; every failed step leaves the old
 // content whole; only the service's own leftovers are ever removed.
 #include "kernel_fixture.h"
-#include "win16/internal.h"
 
 #include <cerrno>
 #include <fcntl.h>

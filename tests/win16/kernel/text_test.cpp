@@ -1,7 +1,7 @@
 // Text: the 1252 code page at the Qt boundary, the OEM conversions, case mapping, the
 // string routines, MulDiv and wsprintf.
 #include "kernel_fixture.h"
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <climits>
 #include <cstring>

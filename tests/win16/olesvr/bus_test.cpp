@@ -2,7 +2,7 @@
 // kind, with overlong names, absurd rectangles or oversized blocks, from a second client, and
 // a client that leaves without a word. The server refuses with a status and never falls over.
 #include "ole_fixture.h"
-#include "win16/internal.h"
+#include "win16/olesvr/wire.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

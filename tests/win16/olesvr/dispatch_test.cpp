@@ -1,7 +1,7 @@
 // The server's dispatcher without a bus: calls handed to it as they would arrive from a
 // sender, a small server of this program behind it, and the answers taken from the sink.
 #include "win16/olesvr/olesvr_internal.h"
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <gtest/gtest.h>
 

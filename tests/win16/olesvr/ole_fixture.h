@@ -4,7 +4,7 @@
 // that delivers notifications, and makes sure no server outlives its test.
 #pragma once
 
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // clipboard as other programs see it.
 #include "test_menu_support.h"
 
-#include "win16/internal.h"
+#include "win16/gdi/gdi_internal.h"
 
 #include <QBuffer>
 #include <QClipboard>

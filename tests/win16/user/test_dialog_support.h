@@ -2,7 +2,7 @@
 // records what it is sent, and a fixture with fixed-pitch text so that sizes are exact.
 #pragma once
 
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // scroll bar; its keyword index (HELP_KEY, HELP_PARTIALKEY and the Search dialog), the keys,
 // closing, where it opens, and where it finds help files.
 #include "test_menu_support.h"
-#include "win16/internal.h"
 #include "win16/user/user_internal.h"
 
 #include <QApplication>

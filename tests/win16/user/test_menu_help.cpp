@@ -1,6 +1,5 @@
 // The help program behind the Help menu: calls are recorded, a missing file fails.
 #include "test_menu_support.h"
-#include "win16/internal.h"
 
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Popup menus and the menu bar in test mode: WM_INITMENUPOPUP before the scripted choice, the
 // choice as WM_COMMAND, the records.
 #include "test_menu_support.h"
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <QAction>
 #include <QApplication>

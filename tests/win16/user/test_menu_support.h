@@ -2,7 +2,7 @@
 // fixture with one top-level window whose procedure records what it receives.
 #pragma once
 
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "test_menu_support.h"
 #include "win16/user/dialog_internal.h"
 #include "win16/user/user_internal.h"
-#include "win16/internal.h"
+#include "win16/kernel/kernel_internal.h"
 
 #include <QApplication>
 #include <QDialog>

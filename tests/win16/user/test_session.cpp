@@ -2,7 +2,7 @@
 // program running, and every window is told the outcome either way.
 #include "test_window_support.h"
 
-#include "win16/internal.h"
+#include "win16/qt/options.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // every message, and helpers to compare what a call caused with a table.
 #pragma once
 
-#include "win16/win16test.h"
+#include "win16/testing/win16test.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@ void Win16TestInit();
 // Ends every window, timer, queued message, allocation, file and script of the last test.
 void Win16TestReset();
 
-#include "win16/api/test_kernel.h"
-#include "win16/api/test_gdi.h"
-#include "win16/api/test_user.h"
-#include "win16/api/test_dialog.h"
+#include "win16/testing/test_kernel.h"
+#include "win16/testing/test_gdi.h"
+#include "win16/testing/test_user.h"
+#include "win16/testing/test_dialog.h"
