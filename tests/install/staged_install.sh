@@ -23,10 +23,10 @@ expected=(
 for s in 16 24 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${s}x$s/apps/pelm.png"); done
 for f in "${expected[@]}"; do [ -s "$stage/$f" ] || fail "not installed: $f"; done
 [ -x "$stage/usr/bin/pelm" ] && [ -x "$stage/usr/bin/pelm-embed" ] || fail "the programs are not executable"
-# The desktop part lies in the library folder; the program itself loads nothing of Qt's GUI,
+# The desktop part lies in the program's private folder under libexec; the program itself loads nothing of Qt's GUI,
 # so that a print for a script costs no more than the kernel's start.
-desktop=$(cd "$stage/usr" && ls lib*/pelm/pelm-desktop.so lib/*/pelm/pelm-desktop.so 2>/dev/null | head -1)
-[ -n "$desktop" ] || fail "the desktop part is not installed in the library folder"
+desktop=$(cd "$stage/usr" && ls libexec/pelm/pelm-desktop.so 2>/dev/null | head -1)
+[ -n "$desktop" ] || fail "the desktop part is not installed under libexec/pelm"
 needed=$(objdump -p "$stage/usr/bin/pelm" | awk '/NEEDED/ {print $2}')
 grep -q 'libQt6Core' <<<"$needed" || fail "the program does not use Qt Core: $needed"
 grep -E 'libQt6(Gui|Widgets|DBus)' <<<"$needed" && fail "the program loads Qt's GUI libraries itself"

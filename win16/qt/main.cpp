@@ -13,7 +13,7 @@
 #include <vector>
 
 #ifndef PELM_DESKTOP_MODULE
-#define PELM_DESKTOP_MODULE "../lib/pelm/pelm-desktop.so"
+#define PELM_DESKTOP_MODULE "../libexec/pelm/pelm-desktop.so"
 #endif
 
 namespace {
@@ -28,7 +28,7 @@ std::string ProgramPath()
 }
 
 // The desktop part: beside the program in the build tree, else where it is installed (the
-// library folder, named from the program's folder).
+// program's private folder under libexec, named from the program's folder).
 int RunDesktop(int argc, char** argv)
 {
     std::string folder = ProgramPath();
