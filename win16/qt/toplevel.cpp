@@ -22,10 +22,7 @@ bool applying = false;   // the layer itself is moving a Qt window
 double fixedRatio = 0;   // dots per pixel fixed by the command line or a test (0: the screen's)
 constexpr int kDeactivateDelay = 150;   // ms a loss of the keyboard must last to count
 constexpr int kInStepDelay = 60;        // ms the window system has to answer a request
-// Requests at most before the window system's answer (about 5 s with the back-off); then the
-// window takes what the window system has.
-constexpr int kInStepAttempts = 10;
-int* standInAsks = nullptr;             // a test's window manager that refuses: its requests
+constexpr int kInStepAttempts = 60;     // requests at most before the window system's answer
 
 struct KEYMAP {
     int qt;
@@ -370,20 +367,14 @@ void Win16Window::DropOwnIcon()
 void Win16Window::HostGeometryEvent(QEvent* e)
 {
     const QRect g = windowHandle() ? windowHandle()->geometry() : geometry();
-    if (e->spontaneous() && !QtApplyingGeometry() && !standInAsks)
-        HostReported(g);
+    if (e->spontaneous() && !QtApplyingGeometry()) {
+        reported_ = g;
+        attempts_ = 0;
+    }
     if (hwnd_ && isVisible() && !isMinimized())
         WndHostGeometryChanged(hwnd_, g);
     if (e->spontaneous() && hwnd_ && inStep_)
         inStep_->start(kInStepDelay);
-}
-
-void Win16Window::HostReported(const QRect& g)
-{
-    if (g != reported_)
-        refused_ = QSize();
-    reported_ = g;
-    attempts_ = 0;
 }
 
 void Win16Window::moveEvent(QMoveEvent* e)
@@ -400,14 +391,12 @@ void Win16Window::RequestGeometry(const QRect& g)
 {
     if (reported_.isNull() && windowHandle())
         reported_ = windowHandle()->geometry();
-    if (standInAsks) {
-        ++*standInAsks;   // dropped
-    } else if (geometry() == g && reported_ != g && reported_.isValid()) {
+    if (geometry() == g && reported_ != g && reported_.isValid()) {
         // Qt takes a dropped request for granted and would not send it again: first what
         // the window system has, then what we want.
         setGeometry(reported_);
     }
-    if (geometry() != g && !standInAsks)
+    if (geometry() != g)
         setGeometry(g);
     if (!inStep_) {
         inStep_ = new QTimer(this);
@@ -420,23 +409,16 @@ void Win16Window::RequestGeometry(const QRect& g)
 
 // The window system has had time to answer: if what it reported last is not the layer's
 // rectangle, the request was dropped (a window manager sizing the window with the mouse
-// drops them until the button is released), so ask again, less often as it goes on. A window
-// manager that never takes it leaves the window at its own size: the program is told so.
+// drops them until the button is released), so ask again, less often as it goes on.
 void Win16Window::CheckInStep()
 {
     WND* w = hwnd_ ? WndFromHandle(hwnd_) : nullptr;
-    if (!w || !isVisible() || (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ||
-        (QGuiApplication::platformName() != "xcb" && !standInAsks))
+    if (!w || !isVisible() || (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) || QGuiApplication::platformName() != "xcb")
         return;
     const QRect g(w->rcWindow.left, w->rcWindow.top, w->rcWindow.right - w->rcWindow.left,
                   w->rcWindow.bottom - w->rcWindow.top);
-    if (reported_ == g) {
+    if (reported_ == g || attempts_ >= kInStepAttempts) {
         attempts_ = 0;
-        return;
-    }
-    if (attempts_ >= kInStepAttempts) {
-        attempts_ = 0;
-        GiveUpAsking(g);
         return;
     }
     ++attempts_;
@@ -444,24 +426,6 @@ void Win16Window::CheckInStep()
     RequestGeometry(g);
     applying = false;
     inStep_->start(std::min(kInStepDelay << std::min(attempts_, 4), 1000));
-}
-
-// WM_SIZE and WM_MOVE with the window system's rectangle; the program's answer to them (a
-// refit) asks for a size again, and the refused one stays at the window system's.
-void Win16Window::GiveUpAsking(const QRect& refused)
-{
-    if (!reported_.isValid())
-        return;
-    refused_ = refused.size();
-    WndHostGeometryChanged(hwnd_, reported_);
-}
-
-bool Win16Window::Held(const QSize& asked, QSize* kept) const
-{
-    if (!refused_.isValid() || asked != refused_ || !reported_.isValid())
-        return false;
-    *kept = reported_.size();
-    return true;
 }
 
 void Win16Window::changeEvent(QEvent* e)
@@ -545,22 +509,6 @@ void QtDestroyWidget(WND* w)
     } else {
         delete widget;
     }
-}
-
-bool QtHeldByHost(WND* w, RECT* r)
-{
-    Win16Window* widget = WidgetOf(w);
-    QSize kept;
-    if (!widget || !QtRealMode() || !widget->Held(QSize(r->right - r->left, r->bottom - r->top), &kept))
-        return false;
-    r->right = INT16(r->left + kept.width());
-    r->bottom = INT16(r->top + kept.height());
-    return true;
-}
-
-void QtStandInRefusingManager(int* asks)
-{
-    standInAsks = asks;
 }
 
 QWidget* Win16TopLevelWidget(HWND hwnd)

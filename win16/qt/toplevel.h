@@ -23,15 +23,7 @@ public:
     bool Busy() const { return busy_ > 0; }
     // Asks the window system for the window's rectangle, and keeps asking until the window
     // system reports it: a window manager that is sizing the window itself drops requests.
-    // After its back-off it stops: the window takes what the window system has.
     void RequestGeometry(const QRect& g);
-    // A size the window system would not take keeps the one it has, until it reports
-    // something new: true, with that size, when `asked` is the one it refused.
-    bool Held(const QSize& asked, QSize* kept) const;
-    // The timer's step: compares what the window system reported with the layer's rectangle.
-    void CheckInStep();
-    // The window system reported the window's rectangle (a configure of its own).
-    void HostReported(const QRect& g);
     // False while the left button is down; else where it went up.
     bool LeftReleased(QPoint* at) const { *at = releasedAt_; return !leftDown_; }
 
@@ -53,7 +45,7 @@ private:
     void Key(QKeyEvent* e, bool down);
     void Mouse(QMouseEvent* e, int kind);
     void HostGeometryEvent(QEvent* e);
-    void GiveUpAsking(const QRect& refused);
+    void CheckInStep();
     HWND hwnd_;
     int busy_ = 0;
     QPointer<QWidget> icon_;
@@ -62,12 +54,7 @@ private:
     QRect reported_;            // the geometry the window system last reported
     QTimer* inStep_ = nullptr;  // the next comparison of that with the layer's rectangle
     int attempts_ = 0;          // requests since the window system last reported anything
-    QSize refused_;             // asked for until the back-off ended, while it kept reported_
 };
-
-// Tests stand in a window manager that keeps every window where it is and drops each request
-// (counted in *asks); nullptr is the window system again.
-void QtStandInRefusingManager(int* asks);
 
 // The virtual key of a Qt key (0 when there is none); letters and digits are their
 // upper-case ASCII codes.

@@ -266,9 +266,6 @@ void QtSetCursorShape(WND* top, int shape);
 void QtSetTitle(WND* w);
 void QtFlush(WND* top);                       // the Qt window shows the backing image again
 bool QtApplyingGeometry();                    // true while the layer itself moves a Qt window
-// A size the window manager would not take for the top-level window stays at its own: true
-// when r was such a size and now has the manager's.
-bool QtHeldByHost(WND* w, RECT* r);
 // Dots per pixel of a top-level window's backing image: the device pixel ratio of its screen
 // (1 in tests unless they fix another).
 qreal QtSurfaceRatio(const WND* top);

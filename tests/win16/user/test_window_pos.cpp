@@ -1,7 +1,6 @@
 // ShowWindow, SetWindowPos and MoveWindow: the messages they cause, in order, and the
 // minimised and maximised states.
 #include "test_window_support.h"
-#include "win16/qt/toplevel.h"
 #include "win16/user/user_internal.h"
 
 #include <QApplication>
@@ -309,54 +308,6 @@ TEST_F(HostWindowTest, AFitAfterTheWindowSystemResizedReachesTheRealWindow)
     GetWindowRect(hwnd, &r);
     EXPECT_EQ(r, Rect(100, 50, 600, 230));
     EXPECT_EQ(Real(hwnd), QRect(100, 50, 500, 180));
-    Hook() = nullptr;
-}
-
-// A window manager that takes no size at all: the layer asks again, less often, and then stops;
-// the program is told the size the window really has, its refit to the size it wanted stays at
-// that, and nothing more is asked until the manager reports a change of its own.
-TEST_F(HostWindowTest, AWindowManagerThatRefusesEverySizeHasTheLastWord)
-{
-    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 200);
-    Win16TestPump();
-    auto* widget = static_cast<Win16Window*>(Win16TopLevelWidget(hwnd));
-    ASSERT_NE(widget, nullptr);
-    int asks = 0;
-    QtStandInRefusingManager(&asks);
-    FitHeightOnSize(hwnd, 300);   // the program wants 300 high, whatever it is given
-    SetWindowPos(hwnd, 0, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_EQ(asks, 1);
-    ClearLog();
-    RECT r;
-    int steps = 0;
-    for (; steps < 100; ++steps) {
-        GetWindowRect(hwnd, &r);
-        if (r.bottom - r.top != 300)
-            break;
-        widget->CheckInStep();
-    }
-    EXPECT_GT(asks, 3) << "asked again before it stopped";
-    EXPECT_LT(steps, 30) << "the asking never stopped";
-    EXPECT_EQ(r, Rect(100, 50, 500, 250)) << "the manager's size";
-    const std::vector<MSGREC> sizes = Of(WM_SIZE);
-    ASSERT_EQ(sizes.size(), 1u);
-    EXPECT_EQ(sizes[0].lParam, MAKELPARAM(392, 172)) << "WM_SIZE with the real client";
-
-    const int asked = asks;
-    for (int i = 0; i < 40; ++i)
-        widget->CheckInStep();
-    GetWindowRect(hwnd, &r);
-    EXPECT_EQ(r, Rect(100, 50, 500, 250)) << "the refit stays at the manager's size";
-    EXPECT_LE(asks, asked + 1) << "still asking";
-    EXPECT_EQ(Of(WM_SIZE).size(), 1u);
-
-    // The window system reports a change: the program's size is asked for again, and taken.
-    QtStandInRefusingManager(nullptr);
-    widget->HostReported(QRect(100, 50, 400, 220));
-    WndHostGeometryChanged(hwnd, QRect(100, 50, 400, 220));
-    GetWindowRect(hwnd, &r);
-    EXPECT_EQ(r, Rect(100, 50, 500, 350));
-    EXPECT_EQ(Real(hwnd), QRect(100, 50, 400, 300));
     Hook() = nullptr;
 }
 
