@@ -9,6 +9,7 @@
 #include "document/document.h"
 #include "document/document_private.h"
 #include "rendering/rendering.h"
+#include "win16/gdi/gdi_internal.h"
 #include "win16/olesvr/olesvr_internal.h"
 
 #include <QBuffer>
