@@ -32,17 +32,13 @@ wait_gone() { # title
   fail "\"$1\" did not close"
 }
 # x y width height of a window as the X server has it (the frame a window manager adds left out).
-geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                           /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
 # The colour of one screen pixel, as rrggbb.
 pixel() { # x y
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f'
 }
 # A checksum of the help window's topic area, to see that it shows something else.
 topic_sum() { # window
-  read -r x y w h <<<"$(geometry "$1")"
+  read -r x y w h <<<"$(window_geometry "$1")"
   import -window root -crop "$((w - 40))x$((h - 90))+$((x + 10))+$((y + 70))" rgb:- 2>/dev/null | md5sum
 }
 
@@ -59,7 +55,7 @@ help=$(wait_window 'Pelm Help')
 [ -n "$help" ] || fail "F1 did not open the help viewer"
 sleep 1
 shot f1
-read -r hx hy hw hh <<<"$(geometry "$help")"
+read -r hx hy hw hh <<<"$(window_geometry "$help")"
 [ "$hw" -ge 300 ] && [ "$hh" -ge 200 ] || fail "the help viewer is $hw x $hh"
 [ "$hx" -gt 0 ] || [ "$hy" -gt 0 ] || fail "the help viewer opened at the corner"
 if [ "${WM:-}" != openbox ]; then
@@ -115,8 +111,8 @@ help=$(wait_window 'Pelm Help')
 [ -n "$help" ] || fail "the Options dialog's Help button did not open the help viewer"
 sleep 1
 shot options
-read -r ox oy ow oh <<<"$(geometry "$options")"
-read -r hx hy hw hh <<<"$(geometry "$help")"
+read -r ox oy ow oh <<<"$(window_geometry "$options")"
+read -r hx hy hw hh <<<"$(window_geometry "$help")"
 if [ $((hx + hw)) -gt "$ox" ] && [ "$hx" -lt $((ox + ow)) ] && [ $((hy + hh)) -gt "$oy" ] && [ "$hy" -lt $((oy + oh)) ]; then
   fail "the help viewer ($hx,$hy ${hw}x$hh) covers the Options dialog ($ox,$oy ${ow}x$oh)"
 fi

@@ -21,19 +21,12 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_AUTO_SCREEN_SCALE_FACTO
 export QT_SCREEN_SCALE_FACTORS='left=1;right=2'
 
 . "$(dirname "$0")/xserver.sh"
-XVFB_SCREEN=2304x1024x24 start_xserver || { echo "FAIL: no X server came up"; exit 1; }
-xrandr --setmonitor right 1024/270x768/203+1280+0 none >/dev/null 2>&1
-xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null 2>&1
-[ "$(xrandr --listmonitors | sed -n 's/^Monitors: //p')" = 2 ] || { echo "skipped: the server cannot define monitors"; exit 0; }
+started=0; start_two_monitors || started=$?
+[ "$started" = 1 ] && { echo "FAIL: no X server came up"; exit 1; }
+[ "$started" = 2 ] && { echo "skipped: the server cannot define monitors"; exit 0; }
 start_wm
 
 fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && cat "$work/out.log"; exit 1; }
-
-# x y width height of an X window (its inner corner on the screen), in dots.
-geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
-}
 
 start_pelm() { # l,t,r,b
   printf '[Pelm]\r\nWinPos=%s\r\n' "$1" >"$PELM_WINDIR/PELM.INI"
@@ -56,7 +49,7 @@ runs() { # x y n
 # one-pixel line is a dot, at 2 two dots. The last run is cut by the crop and left out.
 border() { # ratio
   local x y w h
-  read -r x y w h < <(geometry "$win")
+  read -r x y w h < <(window_geometry "$win")
   runs "$x" $((y + 120 * $1)) $((24 * $1)) | sed '$d'
 }
 
@@ -69,7 +62,7 @@ xdotool windowmove "$win" 1400 100
 at2=""
 for _ in $(seq 30); do
   sleep 0.2
-  read -r x y w h < <(geometry "$win")
+  read -r x y w h < <(window_geometry "$win")
   [ "$x" -ge 1280 ] || continue
   at2=$(border 2)
   [ "$at2" = "$(awk '{ print $1, 2 * $2 }' <<<"$at1")" ] && break
@@ -84,7 +77,7 @@ pid=""
 # A saved place on the right monitor: there, two dots a pixel (its left edge 20 pixels into the
 # monitor is 40 dots in), drawn at 2, and saved again with its left, top and right kept.
 start_pelm 1300,40,1760,200
-read -r x y w h < <(geometry "$win")
+read -r x y w h < <(window_geometry "$win")
 [ "$x" -eq 1320 ] || fail "a place 20 pixels into the right monitor opened at x=$x, not 1320"
 [ "$w" -eq 920 ] || fail "a window 460 pixels wide is $w dots wide on the right monitor, not 920"
 [ "$(border 2)" = "$(awk '{ print $1, 2 * $2 }' <<<"$at1")" ] || fail "the reopened window is not drawn at 2: $(border 2 | tr '\n' ' ')"

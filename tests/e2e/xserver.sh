@@ -80,3 +80,19 @@ file_menu() {
   xdotool key alt+f; sleep 0.5
   xdotool key "$1"; sleep 1
 }
+
+# Two monitors side by side on one 2304x1024 screen: the screen's own output becomes the left
+# one (1280x1024), the right one (1024x768) has no output of its own. 1 when no X server came
+# up, 2 when the server cannot define monitors.
+start_two_monitors() {
+  XVFB_SCREEN=2304x1024x24 start_xserver || return 1
+  xrandr --setmonitor right 1024/270x768/203+1280+0 none >/dev/null 2>&1
+  xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null 2>&1
+  [ "$(xrandr --listmonitors | sed -n 's/^Monitors: //p')" = 2 ] || return 2
+}
+
+# x y width height of an X window: its corner on the screen and its size, in dots.
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
