@@ -2,10 +2,10 @@
 #pragma once
 
 #include "win16/kernel/kernel_internal.h"
+#include "win16/user/user_internal.h"
 
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,21 +23,9 @@ std::function<BOOL(OPENFILENAME*)> CommdlgTakeFileAnswer();
 INT16 CommdlgRunDialog(const DLGRESOURCE* t, HWND owner, DLGPROC proc, LPARAM param);
 
 // Each open dialog's own state, by its window: attached at WM_INITDIALOG, detached at
-// WM_NCDESTROY; nullptr for a window without one.
+// WM_NCDESTROY; the state itself lives in the frame that runs the dialog.
 template <typename STATE>
-class CommdlgStates {
-public:
-    void Attach(HWND dlg, STATE* state) { states_[dlg] = state; }
-    void Detach(HWND dlg) { states_.erase(dlg); }
-    STATE* Of(HWND dlg) const
-    {
-        auto it = states_.find(dlg);
-        return it == states_.end() ? nullptr : it->second;
-    }
-
-private:
-    std::unordered_map<HWND, STATE*> states_;
-};
+using CommdlgStates = WindowStates<STATE*>;
 
 // ---- Colour ----
 

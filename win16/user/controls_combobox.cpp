@@ -5,11 +5,11 @@
 // with the list open; a closed drop-down list is only as high as its field, and it opens
 // upwards when there is no room below in its parent.
 #include "win16/user/dialog_internal.h"
+#include "win16/user/user_internal.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -27,16 +27,11 @@ struct CBSTATE {
     INT16 selAtDrop = LB_ERR;
 };
 
-std::unordered_map<HWND, CBSTATE>& Combos()
-{
-    static std::unordered_map<HWND, CBSTATE> combos;
-    return combos;
-}
+WindowStates<CBSTATE> combos;
 
 CBSTATE* ComboFromHandle(HWND hwnd)
 {
-    auto it = Combos().find(hwnd);
-    return it == Combos().end() ? nullptr : &it->second;
+    return combos.Of(hwnd);
 }
 
 DWORD Style(HWND hwnd)
@@ -456,7 +451,7 @@ void Create(HWND hwnd, CBSTATE& c, const CREATESTRUCT* cs)
 LRESULT ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCCREATE) {
-        Combos()[hwnd] = CBSTATE();
+        combos.Attach(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     CBSTATE* c = ComboFromHandle(hwnd);
@@ -470,7 +465,7 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             Layout(hwnd, *c);
         return c && c->list ? 0 : -1;
     case WM_NCDESTROY:
-        Combos().erase(hwnd);
+        combos.Detach(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
         c->font = wParam;

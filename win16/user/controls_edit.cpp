@@ -4,10 +4,10 @@
 // user or by the program, is reported with EN_UPDATE and then EN_CHANGE.
 #include "win16/user/accessible.h"
 #include "win16/user/dialog_internal.h"
+#include "win16/user/user_internal.h"
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -33,16 +33,11 @@ struct LINE {
     UINT start, length;
 };
 
-std::unordered_map<HWND, EDITSTATE>& Edits()
-{
-    static std::unordered_map<HWND, EDITSTATE> edits;
-    return edits;
-}
+WindowStates<EDITSTATE> edits;
 
 EDITSTATE* EditFromHandle(HWND hwnd)
 {
-    auto it = Edits().find(hwnd);
-    return it == Edits().end() ? nullptr : &it->second;
+    return edits.Of(hwnd);
 }
 
 DWORD Style(HWND hwnd)
@@ -601,7 +596,7 @@ LRESULT DlgCode(HWND hwnd, const MSG* msg)
 LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCCREATE) {
-        Edits()[hwnd] = EDITSTATE();
+        edits.Attach(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     EDITSTATE* e = EditFromHandle(hwnd);
@@ -617,7 +612,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NCDESTROY:
-        Edits().erase(hwnd);
+        edits.Detach(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETTEXT: SetText(hwnd, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
     case WM_GETTEXT: {
@@ -757,5 +752,5 @@ void ControlsRegisterEdit()
 
 void ControlsResetForTests()
 {
-    Edits().clear();
+    edits.Clear();
 }

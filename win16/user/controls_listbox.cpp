@@ -4,12 +4,12 @@
 // keys, typing a first letter, and the mouse. Changes the user makes are reported with
 // LBN_SELCHANGE and LBN_DBLCLK (LBS_NOTIFY); changes by message are not.
 #include "win16/user/dialog_internal.h"
+#include "win16/user/user_internal.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -29,16 +29,11 @@ struct LBSTATE {
     bool tracking = false;
 };
 
-std::unordered_map<HWND, LBSTATE>& Lists()
-{
-    static std::unordered_map<HWND, LBSTATE> lists;
-    return lists;
-}
+WindowStates<LBSTATE> lists;
 
 LBSTATE* ListFromHandle(HWND hwnd)
 {
-    auto it = Lists().find(hwnd);
-    return it == Lists().end() ? nullptr : &it->second;
+    return lists.Of(hwnd);
 }
 
 DWORD Style(HWND hwnd)
@@ -438,7 +433,7 @@ LRESULT ListMessage(HWND hwnd, LBSTATE& s, UINT msg, WPARAM wParam, LPARAM lPara
 LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCCREATE) {
-        Lists()[hwnd] = LBSTATE();
+        lists.Attach(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     LBSTATE* s = ListFromHandle(hwnd);
@@ -447,7 +442,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const INT16 x = static_cast<INT16>(LOWORD(lParam)), y = static_cast<INT16>(HIWORD(lParam));
     switch (msg) {
     case WM_NCDESTROY:
-        Lists().erase(hwnd);
+        lists.Detach(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
         s->font = wParam;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include <cstdio>
 
@@ -76,11 +75,7 @@ struct BOXPARAMS {
     const char* text;
 };
 
-std::unordered_map<HWND, const BOXKIND*>& OpenBoxes()
-{
-    static std::unordered_map<HWND, const BOXKIND*> boxes;
-    return boxes;
-}
+WindowStates<const BOXKIND*> openBoxes;
 
 INT16 TextWidth(HDC hdc, const char* text)
 {
@@ -155,7 +150,7 @@ BOOL CALLBACK MessageBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_INITDIALOG: {
         const auto* p = reinterpret_cast<const BOXPARAMS*>(lParam);
-        OpenBoxes()[dlg] = p->kind;
+        openBoxes.Attach(dlg, p->kind);
         AccMarkAlert(dlg);
         if (DIALOGINFO* info = DialogFromHandle(dlg))
             info->firstLetters = true;   // O answers OK, C Cancel, as Y answers Yes
@@ -166,21 +161,21 @@ BOOL CALLBACK MessageBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return FALSE;   // the focus is set
     }
     case WM_COMMAND: {
-        auto it = OpenBoxes().find(dlg);
-        if (it == OpenBoxes().end())
+        const BOXKIND* kind = openBoxes.Of(dlg);
+        if (!kind)
             return FALSE;
         const INT16 id = static_cast<INT16>(wParam);
-        for (const BUTTONDEF& b : it->second->buttons)
+        for (const BUTTONDEF& b : kind->buttons)
             if (b.id == id) {
                 EndDialog(dlg, id);
                 return TRUE;
             }
         // Esc and the close box: the box's Cancel, OK when it has only OK, else nothing.
-        if (id == IDCANCEL && it->second->escape)
-            EndDialog(dlg, it->second->escape);
+        if (id == IDCANCEL && kind->escape)
+            EndDialog(dlg, kind->escape);
         return TRUE;
     }
-    case WM_NCDESTROY: OpenBoxes().erase(dlg); return FALSE;
+    case WM_NCDESTROY: openBoxes.Detach(dlg); return FALSE;
     default: return FALSE;
     }
 }

@@ -12,12 +12,49 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QWidget;
 class Win16Window;
 
 // ---- Seams for the other USER developers ----
+
+// A window class's own record for each of its windows, by handle: attached when the window is
+// made (WM_NCCREATE, or WM_INITDIALOG for a dialog), detached at WM_NCDESTROY. STATE is the
+// record itself, kept here, or a pointer to one the caller keeps (a dialog's frame on the
+// stack); Of answers nullptr for a window without one.
+template <typename STATE>
+class WindowStates {
+public:
+    using Record = std::remove_pointer_t<STATE>;
+
+    Record* Attach(HWND hwnd, STATE state = STATE())
+    {
+        STATE& kept = states_.insert_or_assign(hwnd, std::move(state)).first->second;
+        if constexpr (std::is_pointer_v<STATE>)
+            return kept;
+        else
+            return &kept;
+    }
+    void Detach(HWND hwnd) { states_.erase(hwnd); }
+    void Clear() { states_.clear(); }
+    Record* Of(HWND hwnd)
+    {
+        auto it = states_.find(hwnd);
+        if (it == states_.end())
+            return nullptr;
+        if constexpr (std::is_pointer_v<STATE>)
+            return it->second;
+        else
+            return &it->second;
+    }
+
+private:
+    std::unordered_map<HWND, STATE> states_;
+};
 
 struct WND;                                   // a window record
 WND* WndFromHandle(HWND hwnd);                // nullptr for 0, stale or foreign handles
