@@ -266,6 +266,15 @@ void QtSetCursorShape(WND* top, int shape);
 void QtSetTitle(WND* w);
 void QtFlush(WND* top);                       // the Qt window shows the backing image again
 bool QtApplyingGeometry();                    // true while the layer itself moves a Qt window
+// A size the window manager would not take for the top-level window stays at its own: true
+// when r was such a size and now has the manager's.
+bool QtHeldByHost(WND* w, RECT* r);
+// A test's window system in place of the platform's (asks counts the requests a refusing one
+// drops), and one step of a top-level window's check
+// that the window system has its rectangle, as the window's timer takes it.
+enum { HOSTSTANDIN_NONE, HOSTSTANDIN_BARE, HOSTSTANDIN_REFUSING };
+void QtStandInWindowSystem(int kind, int* asks);
+void QtCheckHostInStep(WND* w);
 // Dots per pixel of a top-level window's backing image: the device pixel ratio of its screen
 // (1 in tests unless they fix another).
 qreal QtSurfaceRatio(const WND* top);
