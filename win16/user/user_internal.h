@@ -57,6 +57,10 @@ RECT Win16WorkAreaOfRect(const RECT& r);
 // A window whose caption has no grip on any monitor: the corner that brings it onto the
 // nearest one with its size kept (false: it may stay).
 bool Win16PlaceOnMonitor(const RECT& window, POINT* corner);
+// A point on no monitor taken to the nearest point of the nearest one, as the cursor can go
+// nowhere else. Monitors of different scales leave gaps between them in desktop pixels,
+// where the window system would place a point on whichever monitor it chose.
+POINT Win16PointOnMonitor(POINT p);
 
 // System control classes ("BUTTON", "EDIT", ...): the registrar runs now and again after
 // every reset of USER, which forgets all classes. Registering the same function twice is a no-op.
