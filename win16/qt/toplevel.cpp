@@ -22,7 +22,13 @@ bool applying = false;   // the layer itself is moving a Qt window
 double fixedRatio = 0;   // dots per pixel fixed by the command line or a test (0: the screen's)
 constexpr int kDeactivateDelay = 150;   // ms a loss of the keyboard must last to count
 constexpr int kInStepDelay = 60;        // ms the window system has to answer a request
-constexpr int kInStepAttempts = 60;     // requests at most before the window system's answer
+// Requests at most before the window system's answer (about 8 s with the back-off); then the
+// window takes what the window system has.
+constexpr int kInStepAttempts = 10;
+// A test's window system in place of the platform's (HOSTSTANDIN_...), and the requests a
+// refusing one dropped.
+int standIn = 0;
+int* standInAsks = nullptr;
 
 struct KEYMAP {
     int qt;
@@ -366,15 +372,45 @@ void Win16Window::DropOwnIcon()
 // so both events pass on the same, complete rectangle.
 void Win16Window::HostGeometryEvent(QEvent* e)
 {
+    WatchHost();
     const QRect g = windowHandle() ? windowHandle()->geometry() : geometry();
-    if (e->spontaneous() && !QtApplyingGeometry()) {
-        reported_ = g;
-        attempts_ = 0;
-    }
     if (hwnd_ && isVisible() && !isMinimized())
         WndHostGeometryChanged(hwnd_, g);
     if (e->spontaneous() && hwnd_ && inStep_)
         inStep_->start(kInStepDelay);
+}
+
+// The reports of the window system are followed on the Qt window, which has one for every
+// change: the widget has none for a change the layer asked for, as it took that rectangle
+// when asking; without a window manager the server carries out every request at once, so
+// the widget alone would leave reported_ at the rectangle the window first had.
+void Win16Window::WatchHost()
+{
+    if (watching_ || !windowHandle())
+        return;
+    watching_ = true;
+    windowHandle()->installEventFilter(this);
+    if (reported_.isNull())
+        reported_ = windowHandle()->geometry();
+}
+
+bool Win16Window::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == windowHandle() && e->spontaneous()) {
+        if (e->type() == QEvent::Resize)
+            HostReported(QRect(reported_.topLeft(), static_cast<QResizeEvent*>(e)->size()));
+        else if (e->type() == QEvent::Move)
+            HostReported(QRect(static_cast<QMoveEvent*>(e)->pos(), reported_.size()));
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void Win16Window::HostReported(const QRect& g)
+{
+    if (g != reported_)
+        refused_ = QSize();
+    reported_ = g;
+    attempts_ = 0;
 }
 
 void Win16Window::moveEvent(QMoveEvent* e)
@@ -389,15 +425,21 @@ void Win16Window::resizeEvent(QResizeEvent* e)
 
 void Win16Window::RequestGeometry(const QRect& g)
 {
+    WatchHost();
     if (reported_.isNull() && windowHandle())
         reported_ = windowHandle()->geometry();
-    if (geometry() == g && reported_ != g && reported_.isValid()) {
-        // Qt takes a dropped request for granted and would not send it again: first what
-        // the window system has, then what we want.
-        setGeometry(reported_);
+    if (standIn == HOSTSTANDIN_REFUSING) {
+        if (standInAsks)
+            ++*standInAsks;   // dropped
+    } else {
+        if (geometry() == g && reported_ != g && reported_.isValid()) {
+            // Qt takes a dropped request for granted and would not send it again: first what
+            // the window system has, then what we want.
+            setGeometry(reported_);
+        }
+        if (geometry() != g)
+            setGeometry(g);
     }
-    if (geometry() != g)
-        setGeometry(g);
     if (!inStep_) {
         inStep_ = new QTimer(this);
         inStep_->setSingleShot(true);
@@ -409,16 +451,23 @@ void Win16Window::RequestGeometry(const QRect& g)
 
 // The window system has had time to answer: if what it reported last is not the layer's
 // rectangle, the request was dropped (a window manager sizing the window with the mouse
-// drops them until the button is released), so ask again, less often as it goes on.
+// drops them until the button is released), so ask again, less often as it goes on. A window
+// manager that never takes it leaves the window at its own size: the program is told so.
 void Win16Window::CheckInStep()
 {
     WND* w = hwnd_ ? WndFromHandle(hwnd_) : nullptr;
-    if (!w || !isVisible() || (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) || QGuiApplication::platformName() != "xcb")
+    if (!w || !isVisible() || (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ||
+        (QGuiApplication::platformName() != "xcb" && !standIn))
         return;
     const QRect g(w->rcWindow.left, w->rcWindow.top, w->rcWindow.right - w->rcWindow.left,
                   w->rcWindow.bottom - w->rcWindow.top);
-    if (reported_ == g || attempts_ >= kInStepAttempts) {
+    if (reported_ == g) {
         attempts_ = 0;
+        return;
+    }
+    if (attempts_ >= kInStepAttempts) {
+        attempts_ = 0;
+        GiveUpAsking(g);
         return;
     }
     ++attempts_;
@@ -426,6 +475,32 @@ void Win16Window::CheckInStep()
     RequestGeometry(g);
     applying = false;
     inStep_->start(std::min(kInStepDelay << std::min(attempts_, 4), 1000));
+}
+
+// WM_SIZE and WM_MOVE with the rectangle the window system answered the last request with;
+// the program's answer to them (a refit) asks for a size again, and the refused one stays at
+// the window system's. Qt keeps the rectangle asked for as the window's until the window
+// system says otherwise (a report, or a manager's notice that the window stays as it was):
+// when it still has the request, nothing was said since, and the program is told nothing.
+void Win16Window::GiveUpAsking(const QRect& refused)
+{
+    const QRect said = windowHandle() ? windowHandle()->geometry() : QRect();
+    if (!said.isValid() || said == refused)
+        return;
+    reported_ = said;
+    refused_ = refused.size();
+    applying = true;
+    setGeometry(said);   // the widget too, so that a later request of `refused` is sent again
+    applying = false;
+    WndHostGeometryChanged(hwnd_, said);
+}
+
+bool Win16Window::Held(const QSize& asked, QSize* kept) const
+{
+    if (!refused_.isValid() || asked != refused_ || !reported_.isValid())
+        return false;
+    *kept = reported_.size();
+    return true;
 }
 
 void Win16Window::changeEvent(QEvent* e)
@@ -509,6 +584,29 @@ void QtDestroyWidget(WND* w)
     } else {
         delete widget;
     }
+}
+
+bool QtHeldByHost(WND* w, RECT* r)
+{
+    Win16Window* widget = WidgetOf(w);
+    QSize kept;
+    if (!widget || !QtRealMode() || !widget->Held(QSize(r->right - r->left, r->bottom - r->top), &kept))
+        return false;
+    r->right = INT16(r->left + kept.width());
+    r->bottom = INT16(r->top + kept.height());
+    return true;
+}
+
+void QtStandInWindowSystem(int kind, int* asks)
+{
+    standIn = kind;
+    standInAsks = asks;
+}
+
+void QtCheckHostInStep(WND* w)
+{
+    if (Win16Window* widget = WidgetOf(w))
+        widget->CheckInStep();
 }
 
 QWidget* Win16TopLevelWidget(HWND hwnd)

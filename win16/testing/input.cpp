@@ -29,6 +29,7 @@ void Win16UserResetForTests()
     ClassResetForTests();
     pumpAccelWindow = 0;
     pumpAccel = 0;
+    QtStandInWindowSystem(HOSTSTANDIN_NONE, nullptr);
 }
 
 void Win16TestKey(WORD vkey, BOOL shift, BOOL ctrl, BOOL alt)

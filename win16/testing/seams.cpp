@@ -29,6 +29,14 @@ void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 cou
 void Win16TestSetScreenSize(INT16 width, INT16 height) { ScreenSetSize(width, height); }
 void Win16TestSetWorkArea(const RECT& area) { ScreenSetWorkArea(area); }
 void Win16TestSetSurfaceRatio(double ratio) { Win16SetSurfaceRatio(ratio); }
+static_assert(int(WINDOWSYSTEM_PLATFORM) == int(HOSTSTANDIN_NONE) && int(WINDOWSYSTEM_BARE) == int(HOSTSTANDIN_BARE) &&
+              int(WINDOWSYSTEM_REFUSING) == int(HOSTSTANDIN_REFUSING));
+void Win16TestStandInWindowSystem(INT16 kind, int* asks) { QtStandInWindowSystem(kind, asks); }
+void Win16TestCheckInStep(HWND hwnd)
+{
+    if (WND* w = WndFromHandle(Win16GetTopLevel(hwnd)))
+        QtCheckHostInStep(w);
+}
 void Win16TestOpenHelp(BOOL open) { HelpOpenInTestMode(open); }
 
 void Win16TestAnswerChooseFont(std::function<BOOL(CHOOSEFONT*, LOGFONT*)> answer)

@@ -6,6 +6,16 @@ void Win16TestSetWorkArea(const RECT& area);                 // the screen minus
 // Several monitors on one desktop (the first is the primary); workAreas may be null (no panels),
 // and ratios (each monitor's dots per pixel) null for 1 everywhere.
 void Win16TestSetMonitors(const RECT* monitors, const RECT* workAreas, INT16 count, const double* ratios = nullptr);
+// The window system behind top-level windows while a test shows them for real: the platform's
+// own, or one that carries out every request at once and reports it (an X server without a
+// window manager), or a window manager that keeps each window where it is and drops every
+// request, counting them in *asks. The layer then follows it as it follows an X server.
+enum { WINDOWSYSTEM_PLATFORM, WINDOWSYSTEM_BARE, WINDOWSYSTEM_REFUSING };
+void Win16TestStandInWindowSystem(INT16 kind, int* asks = nullptr);
+// One step of a top-level window's check that the window system has its rectangle (the layer
+// asks again, less often each time, and in the end takes what the window system has), as the
+// window's timer takes it.
+void Win16TestCheckInStep(HWND hwnd);
 // Dots per pixel of the windows' backing images from now on (a high-resolution screen; 0: 1).
 void Win16TestSetSurfaceRatio(double ratio);
 

@@ -176,6 +176,13 @@ bool Win16PlaceOnMonitor(const RECT& window, POINT* corner)
     return true;
 }
 
+POINT Win16PointOnMonitor(POINT p)
+{
+    const QRect area = MonitorOfRect(QRect(p.x, p.y, 1, 1)).area;
+    return POINT{(INT16)std::clamp<int>(p.x, area.left(), area.left() + area.width() - 1),
+                 (INT16)std::clamp<int>(p.y, area.top(), area.top() + area.height() - 1)};
+}
+
 // The monitor a window's backing image shows on, for GetDeviceCaps of its contexts.
 static QRect ScreenOfSurface(const QImage* surface)
 {

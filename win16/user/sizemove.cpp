@@ -59,6 +59,7 @@ struct SIZEMOVE {
 
 void MoveCursor(SIZEMOVE* sm, POINT p)
 {
+    p = Win16PointOnMonitor(p);
     sm->cursor = p;
     if (QtRealMode() && qGuiApp)
         QCursor::setPos(p.x, p.y);

@@ -94,6 +94,10 @@ RECT Win16WorkAreaOfRect(const RECT& r);
 // A window whose caption has no grip on any monitor: the corner that brings it onto the
 // nearest one with its size kept (false: it may stay).
 bool Win16PlaceOnMonitor(const RECT& window, POINT* corner);
+// A point on no monitor taken to the nearest point of the nearest one, as the cursor can go
+// nowhere else. Monitors of different scales leave gaps between them in desktop pixels,
+// where the window system would place a point on whichever monitor it chose.
+POINT Win16PointOnMonitor(POINT p);
 
 // System control classes ("BUTTON", "EDIT", ...): the registrar runs now and again after
 // every reset of USER, which forgets all classes. Registering the same function twice is a no-op.
@@ -303,6 +307,15 @@ void QtSetCursorShape(WND* top, int shape);
 void QtSetTitle(WND* w);
 void QtFlush(WND* top);                       // the Qt window shows the backing image again
 bool QtApplyingGeometry();                    // true while the layer itself moves a Qt window
+// A size the window manager would not take for the top-level window stays at its own: true
+// when r was such a size and now has the manager's.
+bool QtHeldByHost(WND* w, RECT* r);
+// A test's window system in place of the platform's (asks counts the requests a refusing one
+// drops), and one step of a top-level window's check
+// that the window system has its rectangle, as the window's timer takes it.
+enum { HOSTSTANDIN_NONE, HOSTSTANDIN_BARE, HOSTSTANDIN_REFUSING };
+void QtStandInWindowSystem(int kind, int* asks);
+void QtCheckHostInStep(WND* w);
 // Dots per pixel of a top-level window's backing image: the device pixel ratio of its screen
 // (1 in tests unless they fix another).
 qreal QtSurfaceRatio(const WND* top);

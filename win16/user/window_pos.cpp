@@ -185,6 +185,8 @@ void WndSetPos(WND* w, HWND after, INT16 x, INT16 y, INT16 cx, INT16 cy, UINT fl
         wp.x = newWindow.left;
         wp.y = newWindow.top;
     }
+    if (!hostChange && !WndIsChild(w) && !(w->style & (WS_MINIMIZE | WS_MAXIMIZE)))
+        QtHeldByHost(w, &newWindow);
     bool windowSized = Size(newWindow) != Size(oldWindow);
     bool frameChanged = flags & SWP_FRAMECHANGED;
 

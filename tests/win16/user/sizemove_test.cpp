@@ -74,6 +74,43 @@ TEST_F(SizeMoveTest, SystemMenuMoveAndSizeFollowTheKeys)
     }
 }
 
+// The keys take the cursor, and with it the edge or the window, no further than a monitor
+// reaches. Monitors of different scales leave a gap between them in desktop pixels, where the
+// window system would put the cursor on the wrong monitor and the edge would jump away.
+TEST_F(SizeMoveTest, TheKeysKeepTheCursorOnAMonitor)
+{
+    const RECT monitors[] = {{0, 0, 853, 683}, {1280, 0, 1963, 512}};   // 1.5 and 1 dots per pixel
+    const double ratios[] = {1.5, 1};
+    Win16TestSetMonitors(monitors, nullptr, 2, ratios);
+    struct EDGECASE {
+        const char* name;
+        WPARAM command;
+        INT16 left;          // where the window begins
+        WORD first;          // the first key (picks the edge when sizing)
+        RECT expected;
+    } const cases[] = {
+        {"a left edge at the gap", SC_SIZE, 1280, VK_LEFT, {1280, 50, 1680, 250}},
+        {"a left edge at the desktop's edge", SC_SIZE, 0, VK_LEFT, {0, 50, 400, 250}},
+        {"a window moved towards the gap", SC_MOVE, 1300, VK_LEFT, {1080, 50, 1480, 250}},
+    };
+    for (const EDGECASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hwnd = CreateShown();
+        SetWindowPos(hwnd, 0, c.left, 50, 400, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+        Win16TestKey(c.first);
+        for (int i = 0; i < 40; i++)
+            Win16TestKey(VK_LEFT);
+        POINT cursor;
+        GetCursorPos(&cursor);
+        EXPECT_TRUE(PtInRect(&monitors[0], cursor) || PtInRect(&monitors[1], cursor))
+            << cursor.x << "," << cursor.y;
+        Win16TestKey(VK_RETURN);
+        SendMessage(hwnd, WM_SYSCOMMAND, c.command, 0);
+        EXPECT_EQ(WindowRect(hwnd), c.expected);
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST_F(SizeMoveTest, SizingStopsAtTheWindowsLimits)
 {
     HWND hwnd = CreateShown();

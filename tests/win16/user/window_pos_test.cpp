@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -309,6 +310,121 @@ TEST_F(HostWindowTest, AFitAfterTheWindowSystemResizedReachesTheRealWindow)
     EXPECT_EQ(r, Rect(100, 50, 600, 230));
     EXPECT_EQ(Real(hwnd), QRect(100, 50, 500, 180));
     Hook() = nullptr;
+}
+
+// A window manager that takes no size at all: the layer asks again, less often, and then stops;
+// the program is told the size the window really has, its refit to the size it wanted stays at
+// that, and nothing more is asked until the manager reports a change of its own.
+TEST_F(HostWindowTest, AWindowManagerThatRefusesEverySizeHasTheLastWord)
+{
+    HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 200);
+    Win16TestPump();
+    int asks = 0;
+    Win16TestStandInWindowSystem(WINDOWSYSTEM_REFUSING, &asks);
+    FitHeightOnSize(hwnd, 300);   // the program wants 300 high, whatever it is given
+    SetWindowPos(hwnd, 0, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_EQ(asks, 1);
+    ClearLog();
+    RECT r;
+    int steps = 0;
+    for (; steps < 100; ++steps) {
+        GetWindowRect(hwnd, &r);
+        if (r.bottom - r.top != 300)
+            break;
+        Win16TestCheckInStep(hwnd);
+    }
+    EXPECT_GT(asks, 3) << "asked again before it stopped";
+    EXPECT_LT(steps, 30) << "the asking never stopped";
+    EXPECT_EQ(r, Rect(100, 50, 500, 250)) << "the manager's size";
+    const std::vector<MSGREC> sizes = Of(WM_SIZE);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].lParam, MAKELPARAM(392, 172)) << "WM_SIZE with the real client";
+
+    const int asked = asks;
+    for (int i = 0; i < 40; ++i)
+        Win16TestCheckInStep(hwnd);
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(100, 50, 500, 250)) << "the refit stays at the manager's size";
+    EXPECT_LE(asks, asked + 1) << "still asking";
+    EXPECT_EQ(Of(WM_SIZE).size(), 1u);
+
+    // The manager sizes the window itself: the program's size is asked for again, and taken.
+    Win16TestStandInWindowSystem(WINDOWSYSTEM_BARE);
+    Win16TopLevelWidget(hwnd)->windowHandle()->setGeometry(QRect(100, 50, 400, 220));
+    QCoreApplication::processEvents();
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r, Rect(100, 50, 500, 350));
+    EXPECT_EQ(Real(hwnd), QRect(100, 50, 400, 300));
+    Hook() = nullptr;
+}
+
+// The places and sizes the window system reports for a Qt window.
+class Reports : public QObject {
+public:
+    explicit Reports(QWindow* window) : window_(window) { window->installEventFilter(this); }
+    ~Reports() override { window_->removeEventFilter(this); }
+    std::vector<QPoint> places;
+    std::vector<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->spontaneous() && e->type() == QEvent::Move)
+            places.push_back(static_cast<QMoveEvent*>(e)->pos());
+        if (e->spontaneous() && e->type() == QEvent::Resize)
+            sizes.push_back(static_cast<QResizeEvent*>(e)->size());
+        return false;
+    }
+
+private:
+    QWindow* window_;
+};
+
+// Without a window manager the server carries out each request at once. Qt tells the widget
+// nothing of a change it asked for itself, so the window system's reports are followed on the
+// Qt window: otherwise the layer takes the rectangle the window first had for the server's
+// word and keeps asking, sending the window back there each time before its own rectangle.
+TEST_F(HostWindowTest, WithoutAWindowManagerTheLayersOwnSizesStayInStep)
+{
+    struct SIZECASE {
+        const char* name;
+        RECT asked;   // the fit then makes it 180 high
+    } const cases[] = {
+        {"top border dragged up", Rect(100, 20, 500, 250)},
+        {"left border dragged right", Rect(160, 50, 500, 250)},
+        {"right border dragged left", Rect(100, 50, 420, 250)},
+        {"moved and sized", Rect(140, 90, 540, 300)},
+    };
+    Win16TestStandInWindowSystem(WINDOWSYSTEM_BARE);
+    for (const SIZECASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hwnd = CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 200);
+        QCoreApplication::processEvents();
+        FitHeightOnSize(hwnd, 180);
+        SetWindowPos(hwnd, 0, c.asked.left, c.asked.top, c.asked.right - c.asked.left,
+                     c.asked.bottom - c.asked.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        QCoreApplication::processEvents();
+        const QRect fitted(c.asked.left, c.asked.top, c.asked.right - c.asked.left, 180);
+        ClearLog();
+        Reports reports(Win16TopLevelWidget(hwnd)->windowHandle());
+        for (int i = 0; i < 40; ++i) {
+            Win16TestCheckInStep(hwnd);
+            QCoreApplication::processEvents();
+        }
+        for (const QPoint& place : reports.places)
+            EXPECT_EQ(place, fitted.topLeft()) << "the window went elsewhere";
+        for (const QSize& size : reports.sizes)
+            EXPECT_EQ(size, fitted.size()) << "the window had another size";
+        EXPECT_EQ(Real(hwnd), fitted);
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        EXPECT_EQ(r, Rect(INT16(fitted.left()), INT16(fitted.top()), INT16(fitted.left() + fitted.width()),
+                          INT16(fitted.top() + 180)));
+        EXPECT_TRUE(Of(WM_SIZE).empty());
+        EXPECT_TRUE(Of(WM_MOVE).empty());
+        Hook() = nullptr;
+        DestroyWindow(hwnd);
+    }
 }
 
 TEST_F(HostWindowTest, WithoutAWindowManagerTheLayerDragsTheFrameItself)
