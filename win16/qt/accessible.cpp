@@ -103,7 +103,7 @@ void Later(std::function<void()> action)
 
 // ---- The registry of interfaces that are not QObjects ----
 
-enum class NODE { Window, MenuBar, Menu, MenuItem, ListItem, TitleBar, FramePart };
+enum class NODE { Window, MenuBar, Menu, MenuItem, ListItem, TitleBar, FramePart, Part };
 struct NODEKEY {
     NODE kind;
     HWND hwnd;        // the window, or the menu's owner
@@ -141,9 +141,11 @@ QAccessibleInterface* ListItemInterface(HWND list, INT16 index);
 QAccessibleInterface* TitleBarInterface(HWND hwnd);
 void KnowEditText(HWND hwnd);
 QAccessibleInterface* FramePartInterface(HWND hwnd, INT16 part);
+QAccessibleInterface* PartInterface(HWND hwnd, INT16 index);
 
-// Children of a window: the menu bar of a top-level window, the items of a list box, then
-// the child windows in their order.
+// Children of a window: the caption and menu bar of a top-level window, the items of a list
+// box, the parts a window draws (the links of a help topic), then the child windows in their
+// order.
 std::vector<QAccessibleInterface*> ChildrenOf(HWND hwnd)
 {
     std::vector<QAccessibleInterface*> out;
@@ -158,6 +160,8 @@ std::vector<QAccessibleInterface*> ChildrenOf(HWND hwnd)
     if (AccKindOf(hwnd) == ACCK_LIST)
         for (INT16 i = 0, n = AccItemCount(hwnd); i < n; ++i)
             out.push_back(ListItemInterface(hwnd, i));
+    for (INT16 i = 0, n = AccPartCount(hwnd); i < n; ++i)
+        out.push_back(PartInterface(hwnd, i));
     const std::vector<HWND> kids = w->children;
     for (HWND c : kids)
         if (QAccessibleInterface* iface = WindowInterface(c))
@@ -176,7 +180,7 @@ int IndexIn(const std::vector<QAccessibleInterface*>& list, QAccessibleInterface
 QAccessibleInterface* ChildAtPoint(HWND hwnd, int x, int y)
 {
     for (QAccessibleInterface* c : ChildrenOf(hwnd))
-        if (c->rect().contains(x, y) && !c->state().invisible)
+        if (c->rect().contains(x, y) && !c->state().invisible && !c->state().offscreen)
             return c;
     return nullptr;
 }
@@ -393,6 +397,75 @@ private:
     HWND hwnd_;
 };
 
+// ---- A part a window draws: a link of a help topic ----
+
+class PartNode : public LayerNode, public QAccessibleActionInterface {
+public:
+    PartNode(HWND hwnd, INT16 index) : LayerNode(hwnd), hwnd_(hwnd), index_(index) {}
+
+    bool Part(ACCPART* part) const { return AccPartAt(hwnd_, index_, part); }
+
+    bool isValid() const override { return IsWindow(hwnd_) && index_ < AccPartCount(hwnd_); }
+    QAccessibleInterface* parent() const override { return WindowInterface(hwnd_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        ACCPART part;
+        return t == QAccessible::Name && Part(&part) ? Win16ToUnicode(part.name) : QString();
+    }
+    QRect rect() const override
+    {
+        ACCPART part;
+        return Part(&part) ? QRect(part.rc.left, part.rc.top, part.rc.right - part.rc.left, part.rc.bottom - part.rc.top)
+                           : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Link; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        ACCPART part;
+        if (!Part(&part)) {
+            s.invisible = true;
+            return s;
+        }
+        s.focusable = true;
+        s.linked = true;
+        s.focused = (part.state & ACCPART_FOCUSED) && GetFocus() == hwnd_;
+        s.invisible = !IsWindowVisible(hwnd_);
+        s.disabled = !IsWindowEnabled(hwnd_);
+        // Scrolled out of the window: there, but not on the screen.
+        s.offscreen = !rect().intersects(ScreenRectOf(hwnd_));
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name != QAccessibleActionInterface::pressAction())
+            return;
+        const HWND hwnd = hwnd_;
+        const INT16 index = index_;
+        Later([hwnd, index] { AccPressPart(hwnd, index); });
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    HWND hwnd_;
+    INT16 index_;
+};
+
+// The object with the keyboard: a window, or the part of it that has the keyboard.
+QAccessibleInterface* FocusedInterface(HWND hwnd)
+{
+    const INT16 part = AccFocusedPart(hwnd);
+    return part >= 0 ? PartInterface(hwnd, part) : WindowInterface(hwnd);
+}
+
 // ---- A top-level window: the Qt widget's own interface ----
 
 class TopLevelNode : public QAccessibleWidget {
@@ -416,7 +489,7 @@ public:
     QAccessibleInterface* focusChild() const override
     {
         HWND focus = GetFocus();
-        return focus && IsChild(Hwnd(), focus) ? WindowInterface(focus) : nullptr;
+        return focus && IsChild(Hwnd(), focus) ? FocusedInterface(focus) : nullptr;
     }
     QString text(QAccessible::Text t) const override
     {
@@ -972,6 +1045,11 @@ QAccessibleInterface* TitleBarInterface(HWND hwnd)
     return Node(NODEKEY{NODE::TitleBar, hwnd, 0, -1}, [hwnd] { return new TitleBarNode(hwnd); });
 }
 
+QAccessibleInterface* PartInterface(HWND hwnd, INT16 index)
+{
+    return Node(NODEKEY{NODE::Part, hwnd, 0, index}, [&] { return new PartNode(hwnd, index); });
+}
+
 QAccessibleInterface* FramePartInterface(HWND hwnd, INT16 part)
 {
     return Node(NODEKEY{NODE::FramePart, hwnd, 0, part}, [&] { return new FramePartNode(hwnd, part); });
@@ -1087,6 +1165,10 @@ void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
             selectedTitle[hwnd] = item;
             Send(MenuItemInterface(hwnd, Win16GetWindowMenu(hwnd), item, NODEKEY{NODE::MenuBar, hwnd, 0, -1}),
                  QAccessible::Focus);
+        } else if (!top && item >= 0) {
+            Send(PartInterface(hwnd, item), QAccessible::Focus);
+        } else if (!top && AccFocusedPart(hwnd) >= 0) {
+            Send(PartInterface(hwnd, AccFocusedPart(hwnd)), QAccessible::Focus);
         } else if (AccKindOf(hwnd) == ACCK_LIST && AccSelectedItem(hwnd) >= 0) {
             Send(ListItemInterface(hwnd, AccSelectedItem(hwnd)), QAccessible::Focus);
         } else {

@@ -76,6 +76,13 @@ bool OwnWords(HWND hwnd, std::string* words)
     return true;
 }
 
+// Parts are asked of the windows that may draw them: not of the system's controls.
+bool MayHaveParts(HWND hwnd)
+{
+    WND* w = WndFromHandle(hwnd);
+    return w && w->cls && !w->cls->system && WndIsChild(w);
+}
+
 // The value a control of the program's own draws, when it answers WM_GETACCVALUE.
 std::string DrawnValue(HWND hwnd)
 {
@@ -420,6 +427,45 @@ BOOL AccSelectItem(HWND list, INT16 index)
     if (IsWindow(list) && ((StyleOf(list) & LBS_NOTIFY) || IsCombo(GetParent(list))))
         ControlNotify(list, LBN_SELCHANGE);
     return TRUE;
+}
+
+INT16 AccPartCount(HWND hwnd)
+{
+    if (!MayHaveParts(hwnd))
+        return 0;
+    const LRESULT n = SendMessage(hwnd, WM_GETACCPART, 0, 0);
+    return static_cast<INT16>(std::clamp<LRESULT>(n, 0, 0x7FFF));
+}
+
+BOOL AccPartAt(HWND hwnd, INT16 index, ACCPART* part)
+{
+    *part = ACCPART{};
+    if (index < 0 || !MayHaveParts(hwnd) ||
+        !SendMessage(hwnd, WM_GETACCPART, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(part))) {
+        *part = ACCPART{};
+        return FALSE;
+    }
+    part->name[sizeof part->name - 1] = 0;
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    OffsetRect(&part->rc, origin.x, origin.y);
+    return TRUE;
+}
+
+INT16 AccFocusedPart(HWND hwnd)
+{
+    ACCPART part;
+    for (INT16 i = 0, n = AccPartCount(hwnd); i < n; ++i)
+        if (AccPartAt(hwnd, i, &part) && (part.state & ACCPART_FOCUSED))
+            return i;
+    return -1;
+}
+
+BOOL AccPressPart(HWND hwnd, INT16 index)
+{
+    if (index < 0 || index >= AccPartCount(hwnd) || !IsWindowEnabled(hwnd) || !IsWindowVisible(hwnd))
+        return FALSE;
+    return SendMessage(hwnd, WM_ACCPARTACTION, static_cast<WPARAM>(index), 0) ? TRUE : FALSE;
 }
 
 INT16 AccMenuCount(HMENU menu)

@@ -25,7 +25,8 @@ class QAccessibleEvent;
 
 // ---- Hooks: one call where USER changes something a screen reader follows ----
 
-// `item`: a title of the window's menu bar, or -1 for the window itself.
+// `item`: a title of a top-level window's menu bar, a part of a child window (WM_GETACCPART),
+// or -1 for the window itself.
 void AccNotify(DWORD event, HWND hwnd, INT16 item = -1);
 // A control told its parent about a change (BN_CLICKED, EN_CHANGE, LBN_SELCHANGE, ...).
 void AccControlNotified(HWND hwnd, WORD code);
@@ -93,6 +94,13 @@ INT16 AccItemCount(HWND list);
 std::string AccItemText(HWND list, INT16 index);
 INT16 AccSelectedItem(HWND list);           // -1: none
 BOOL AccSelectItem(HWND list, INT16 index); // as a click on it would
+
+// Parts a window draws and a reader visits one at a time (WM_GETACCPART): the links of a topic.
+INT16 AccPartCount(HWND hwnd);
+// The part with its rectangle in screen coordinates; FALSE when there is no such part.
+BOOL AccPartAt(HWND hwnd, INT16 index, ACCPART* part);
+INT16 AccFocusedPart(HWND hwnd);            // the part with the keyboard, -1: none
+BOOL AccPressPart(HWND hwnd, INT16 index);  // as a click on it
 
 // Menu items of a menu bar or popup.
 struct ACCMENUITEM {
