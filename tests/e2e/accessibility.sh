@@ -7,7 +7,8 @@
 # new quotation is told as a name change; each control of the options, find, add and file
 # dialogs and of the font chooser has the label the user sees and its state; About and Quick
 # Help can be read; the delete question has its text and its Yes and No buttons; the help
-# viewer names its index and closes with Esc; after five more dialogs have come and gone,
+# viewer's links are link objects that Tab focuses in turn and whose press jumps, and it names
+# its index and closes with Esc; after five more dialogs have come and gone,
 # neither the tree nor the X server holds any of them.
 set -u
 pelm="$1"
@@ -240,13 +241,28 @@ has '^ *push button \| No \|' "no No button"
 xdotool key n
 wait_gone 'Really Delete Quote?'
 
-# The help viewer: its topic is read as text; its Search dialog names the keyword field and the
-# list; Esc closes both (without a window manager there is no other key for that).
+# The help viewer: its topic is read as text, each of its links a link object of the topic
+# named by its words; its Search dialog names the keyword field and the list; Esc closes both
+# (without a window manager there is no other key for that).
 xdotool key F1
 [ -n "$(wait_window 'Pelm Help')" ] || fail "the help viewer did not open"
 sleep 0.5
 dump
-has 'Pelm shows one quotation at a time' "the help viewer's topic cannot be read"
+has '^ *label \| Pelm Help\\nPelm shows one quotation at a time' "the help viewer's topic cannot be read"
+has '^ *link \| Keys and the mouse \|[^|]*focusable[^|]*\|[^|]*\| Press=' "the topic's first link is not a link to press"
+has '^ *link \| The menus \|' "the topic's second link is not listed"
+[ "$(grep -c -E '^ *link \|' "$work/tree.txt")" -ge 30 ] || fail "the topic's links are not all listed"
+# Tab gives the reader's focus to one link after the other.
+listen Tab Tab
+event '^focus:.*\| link \| Keys and the mouse \|[^|]*focused' "Tab does not focus the first link"
+event '^focus:.*\| link \| The menus \|[^|]*focused' "the second Tab does not focus the next link"
+# The press jumps to the link's topic, as a click would.
+"$py" "$here/atspi_act.py" pelm link 'The menus' press || fail "the link cannot be pressed over AT-SPI"
+sleep 1
+dump
+has '^ *label \| The menus\\n' "pressing the link did not show its topic"
+xdotool key BackSpace
+sleep 0.5
 xdotool key alt+s
 [ -n "$(wait_window 'Search')" ] || fail "Alt+S did not open the help viewer's Search"
 sleep 0.5
