@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <compare>
 #include <functional>
 #include <map>
@@ -344,9 +345,38 @@ private:
     HWND host_;
 };
 
-class WindowNode : public LayerNode, public QAccessibleActionInterface, public WindowText {
+// ---- The position of a scroll bar ----
+
+class ScrollValue : public QAccessibleValueInterface {
 public:
-    explicit WindowNode(HWND hwnd) : LayerNode(hwnd), WindowText(hwnd), hwnd_(hwnd) {}
+    explicit ScrollValue(HWND hwnd) : hwnd_(hwnd) {}
+
+    static QVariant Part(HWND hwnd, int which)
+    {
+        INT16 values[3] = {};
+        if (!AccScrollValue(hwnd, &values[0], &values[1], &values[2]))
+            return QVariant();
+        const INT16 v = which == 1 ? std::min(values[1], values[2]) : which == 2 ? std::max(values[1], values[2]) : values[0];
+        return QVariant(static_cast<int>(v));
+    }
+    QVariant currentValue() const override { return Part(hwnd_, 0); }
+    QVariant minimumValue() const override { return Part(hwnd_, 1); }
+    QVariant maximumValue() const override { return Part(hwnd_, 2); }
+    QVariant minimumStepSize() const override { return 1; }
+    void setCurrentValue(const QVariant& value) override
+    {
+        const HWND hwnd = hwnd_;
+        const INT16 pos = static_cast<INT16>(std::clamp(value.toInt(), -32768, 32767));
+        Later([hwnd, pos] { AccSetScrollValue(hwnd, pos); });
+    }
+
+private:
+    HWND hwnd_;
+};
+
+class WindowNode : public LayerNode, public QAccessibleActionInterface, public WindowText, public ScrollValue {
+public:
+    explicit WindowNode(HWND hwnd) : LayerNode(hwnd), WindowText(hwnd), ScrollValue(hwnd), hwnd_(hwnd) {}
     using WindowText::text;  // the text interface's ranges beside the node's named texts
 
     bool isValid() const override { return IsWindow(hwnd_); }
@@ -382,6 +412,8 @@ public:
         const ACCKIND kind = AccKindOf(hwnd_);
         if (t == QAccessible::TextInterface && (kind == ACCK_EDIT || kind == ACCK_READ))
             return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::ValueInterface && kind == ACCK_SCROLLBAR)
+            return static_cast<QAccessibleValueInterface*>(this);
         return nullptr;
     }
 
@@ -1197,6 +1229,9 @@ void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
     case EVENT_OBJECT_VALUECHANGE:
         if (AccKindOf(hwnd) == ACCK_EDIT) {
             TellEditChanged(hwnd, iface);
+        } else if (AccKindOf(hwnd) == ACCK_SCROLLBAR) {
+            QAccessibleValueChangeEvent e(iface, ScrollValue::Part(hwnd, 0));
+            Tell(&e);
         } else {
             QAccessibleValueChangeEvent e(iface, U(AccValueOf(hwnd)));
             Tell(&e);

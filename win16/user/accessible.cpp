@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -327,8 +328,12 @@ DWORD AccStateOf(HWND hwnd)
             state |= ACCS_EXPANDED;
         break;
     case ACCK_LIST:
-    case ACCK_SCROLLBAR:
         state |= ACCS_FOCUSABLE;
+        break;
+    case ACCK_SCROLLBAR:
+        // Only a tab stop takes the keyboard: spin arrows and a window's bar never do.
+        if (style & WS_TABSTOP)
+            state |= ACCS_FOCUSABLE;
         break;
     case ACCK_CLIENT:
     case ACCK_READ:
@@ -387,6 +392,30 @@ BOOL AccScroll(HWND hwnd, int direction)
         return FALSE;
     const UINT msg = (StyleOf(hwnd) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
     SendMessage(parent, msg, direction < 0 ? SB_LINEUP : SB_LINEDOWN, MAKELPARAM(0, hwnd));
+    if (IsWindow(hwnd) && IsWindow(parent))
+        SendMessage(parent, msg, SB_ENDSCROLL, MAKELPARAM(0, hwnd));
+    return TRUE;
+}
+
+BOOL AccScrollValue(HWND hwnd, INT16* pos, INT16* minPos, INT16* maxPos)
+{
+    *pos = *minPos = *maxPos = 0;
+    if (AccKindOf(hwnd) != ACCK_SCROLLBAR)
+        return FALSE;
+    GetScrollRange(hwnd, SB_CTL, minPos, maxPos);
+    *pos = GetScrollPos(hwnd, SB_CTL);
+    return TRUE;
+}
+
+BOOL AccSetScrollValue(HWND hwnd, INT16 pos)
+{
+    INT16 now, lo, hi;
+    HWND parent = GetParent(hwnd);
+    if (!AccScrollValue(hwnd, &now, &lo, &hi) || !parent || !IsWindowEnabled(hwnd))
+        return FALSE;
+    const UINT msg = (StyleOf(hwnd) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+    pos = std::clamp(pos, std::min(lo, hi), std::max(lo, hi));
+    SendMessage(parent, msg, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(pos), hwnd));
     if (IsWindow(hwnd) && IsWindow(parent))
         SendMessage(parent, msg, SB_ENDSCROLL, MAKELPARAM(0, hwnd));
     return TRUE;
@@ -675,7 +704,9 @@ void AccWindowPainted(HWND hwnd)
 {
     if (!QtAccActive())
         return;
-    if (const std::string value = DrawnValue(hwnd); !value.empty()) {
+    INT16 pos, lo, hi;
+    const std::string value = AccScrollValue(hwnd, &pos, &lo, &hi) ? std::to_string(pos) : DrawnValue(hwnd);
+    if (!value.empty()) {
         auto [it, first] = valuesShown.try_emplace(hwnd, value);
         if (!first && it->second != value) {
             it->second = value;

@@ -88,6 +88,10 @@ INT16 AccCaretOf(HWND hwnd);                // an edit's caret, at either end of
 BOOL AccDoDefaultAction(HWND hwnd);
 // The arrows of a scroll bar: -1 the up (left) arrow, +1 the down (right) arrow.
 BOOL AccScroll(HWND hwnd, int direction);
+// A scroll bar's position within its range; FALSE for any other window.
+BOOL AccScrollValue(HWND hwnd, INT16* pos, INT16* minPos, INT16* maxPos);
+// Its thumb dragged to a position (within the range) and let go.
+BOOL AccSetScrollValue(HWND hwnd, INT16 pos);
 
 // Items of a list box (a combo box has a list box of its own among its children).
 INT16 AccItemCount(HWND list);

@@ -321,6 +321,54 @@ TEST_F(AccessibleTest, ActionsActAsClicks)
     EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEUP, SB_ENDSCROLL}));
 }
 
+// A scroll bar tells its position within its range, is moved as a drag of its thumb would move
+// it, and tells each move; it takes the keyboard only as a tab stop.
+TEST_F(AccessibleTest, ScrollBarValueAndItsMoves)
+{
+    QtAccSetEventSpy(Spy);
+    HWND dlg = OpenModeless("TESTDLG", CreateOwner());
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    HWND spin = GetDlgItem(dlg, IDC_SPIN);
+    SetScrollRange(spin, SB_CTL, 0, 50, FALSE);
+    SetScrollPos(spin, SB_CTL, 20, TRUE);
+    UpdateWindow(spin);
+    QAccessibleValueInterface* value = Of(spin)->valueInterface();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->currentValue().toInt(), 20);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->maximumValue().toInt(), 50);
+    EXPECT_EQ(Of(GetDlgItem(dlg, IDC_NAME))->valueInterface(), nullptr);
+
+    // Set beyond the range: the thumb goes to the end, as far as a drag goes.
+    struct Row { int to; WORD expected; } const rows[] = {{35, 35}, {80, 50}, {-5, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.to);
+        const size_t before = SeenOf(WM_VSCROLL).size();
+        value->setCurrentValue(r.to);
+        RunLater();
+        const std::vector<DLGMSG> seen = SeenOf(WM_VSCROLL);
+        ASSERT_EQ(seen.size(), before + 2);
+        EXPECT_EQ(seen[before].wParam, SB_THUMBPOSITION);
+        EXPECT_EQ(seen[before].lo, r.expected);
+        EXPECT_EQ(seen[before + 1].wParam, SB_ENDSCROLL);
+    }
+
+    // A move is told once, when the bar shows it; a repaint at the same place tells nothing.
+    UpdateWindow(spin);
+    events.clear();
+    SetScrollPos(spin, SB_CTL, 30, TRUE);
+    UpdateWindow(spin);
+    InvalidateRect(spin, nullptr, TRUE);
+    UpdateWindow(spin);
+    EXPECT_EQ(EventsOf(Of(spin)), std::vector<QAccessible::Event>{QAccessible::ValueChanged});
+    EXPECT_EQ(value->currentValue().toInt(), 30);
+
+    EXPECT_FALSE(Of(spin)->state().focusable) << "a spin arrow never takes the keyboard";
+    HWND stop = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, 0, 0, 60, 12, dlg,
+                             (HMENU)150, hInstance, nullptr);
+    EXPECT_TRUE(Of(stop)->state().focusable);
+}
+
 TEST_F(AccessibleTest, ListItemsAndTheirSelection)
 {
     HWND dlg = OpenModeless("LISTDLG", CreateOwner());
