@@ -201,6 +201,13 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> RelationsOf(HWND hwnd
     return out;
 }
 
+// An edit's and a combo box's value is their text, which AT-SPI carries itself.
+bool HasTextValue(HWND hwnd)
+{
+    const ACCKIND kind = AccKindOf(hwnd);
+    return kind == ACCK_EDIT || kind == ACCK_COMBOBOX;
+}
+
 QString TextOf(HWND hwnd, QAccessible::Text t)
 {
     switch (t) {
@@ -219,6 +226,10 @@ QString TextOf(HWND hwnd, QAccessible::Text t)
                     parts << U(AccNameOf(c));
             return parts.join(QLatin1Char('\n'));
         }
+        // A value a control draws in words (a colour of a grid): AT-SPI carries no value
+        // that is not a number, and a reader reads the description with the name.
+        if (!HasTextValue(hwnd))
+            return U(AccValueOf(hwnd));
         return QString();
     default:
         return QString();
@@ -1235,6 +1246,8 @@ void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
         } else {
             QAccessibleValueChangeEvent e(iface, U(AccValueOf(hwnd)));
             Tell(&e);
+            if (!HasTextValue(hwnd))
+                Send(iface, QAccessible::DescriptionChanged);
         }
         break;
     case EVENT_OBJECT_TEXTSELECTIONCHANGED:

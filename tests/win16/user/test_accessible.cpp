@@ -769,6 +769,57 @@ TEST_F(AccessibleTest, OwnWordsAreReadAndTheirChangeIsTold)
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Another quotation"));
 }
 
+// A control that draws a value in words, as the colour chooser's grids do.
+std::string drawnValue = "Red";
+
+LRESULT CALLBACK ValueProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_GETACCVALUE) {
+        const size_t n = std::min(drawnValue.size(), static_cast<size_t>(wParam) - 1);
+        memcpy(reinterpret_cast<char*>(lParam), drawnValue.data(), n);
+        reinterpret_cast<char*>(lParam)[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// AT-SPI carries only numbers as values: the words reach the reader as the description, and
+// their change is told as a change of it.
+TEST_F(AccessibleTest, ADrawnValueInWordsIsTheDescription)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ValueProc;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = "AccValue";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    QtAccSetEventSpy(Spy);
+    HWND owner = CreateOwner();
+    CreateWindow("STATIC", "&Colors:", WS_CHILD | WS_VISIBLE, 0, 0, 60, 10, owner, (HMENU)9, hInstance, nullptr);
+    HWND grid = CreateWindow("AccValue", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 10, 100, 50, owner, (HMENU)10,
+                             hInstance, nullptr);
+    HWND edit = CreateWindow("EDIT", "typed", WS_CHILD | WS_VISIBLE, 0, 70, 100, 12, owner, (HMENU)11, hInstance,
+                             nullptr);
+    drawnValue = "Red";
+    UpdateWindow(grid);
+    EXPECT_EQ(Of(grid)->text(QAccessible::Name), QStringLiteral("Colors:"));
+    EXPECT_EQ(Of(grid)->text(QAccessible::Description), QStringLiteral("Red"));
+    EXPECT_EQ(Of(edit)->text(QAccessible::Description), QString()) << "an edit's value is its text";
+
+    events.clear();
+    drawnValue = "Blue";
+    InvalidateRect(grid, nullptr, TRUE);
+    UpdateWindow(grid);
+    EXPECT_EQ(EventsOf(Of(grid)),
+              (std::vector<QAccessible::Event>{QAccessible::ValueChanged, QAccessible::DescriptionChanged}));
+    EXPECT_EQ(Of(grid)->text(QAccessible::Description), QStringLiteral("Blue"));
+}
+
 TEST_F(AccessibleTest, FocusChecksAndTypingAreTold)
 {
     HWND dlg = OpenModeless("TESTDLG", CreateOwner());
