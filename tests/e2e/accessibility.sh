@@ -5,7 +5,8 @@
 # items with their states, and the items of the open menu are read without '&' and key hint,
 # the key given as the accelerator; the caption, its boxes and the system menu are objects; a
 # new quotation is told as a name change; each control of the options, find, add and file
-# dialogs and of the font chooser has the label the user sees and its state; About and Quick
+# dialogs and of the font chooser has the label the user sees and its state; the colour grid
+# tells its colour and each move in it; About and Quick
 # Help can be read; the delete question has its text and its Yes and No buttons; the help
 # viewer's links are link objects that Tab focuses in turn and whose press jumps, and it names
 # its index and closes with Esc; after five more dialogs have come and gone,
@@ -228,6 +229,14 @@ done
 has '^ *list item \| [^|]* \|' "the font chooser's lists have no items"
 has '^ *check box \| Underline \|' "no Underline check box"
 close_dialog Font
+
+# The colour chooser: the grid of colours tells the colour chosen in words, and the arrows
+# change it as the reader hears.
+open_dialog Color alt+o c
+has '^ *filler \| Basic Colors: \|[^|]*focused[^|]*\|.*\| Red [0-9]+, Green [0-9]+, Blue [0-9]+, [0-9]+ of 48$' "the colour grid does not tell its colour"
+listen Right
+event '^object:property-change:accessible-description.*\| Basic Colors: \|.*\| Red [0-9]+, Green' "moving in the colour grid is not told"
+close_dialog Color
 
 # The delete question: its text and its two buttons.
 xdotool key ctrl+d
