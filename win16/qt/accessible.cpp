@@ -1201,6 +1201,10 @@ void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
     case EVENT_SYSTEM_MENUEND:
         selectedTitle.erase(hwnd);
         Send(MenuBarInterface(hwnd), QAccessible::MenuEnd);
+        // The keyboard is back where it was before the menu: the reader hears of it again
+        // rather than stay on a title no longer selected.
+        if (HWND focus = GetFocus(); focus && (focus == hwnd || IsChild(hwnd, focus)))
+            Send(FocusedInterface(focus), QAccessible::Focus);
         break;
     case EVENT_OBJECT_FOCUS:
         KnowEditText(hwnd);

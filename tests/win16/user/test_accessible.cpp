@@ -613,6 +613,42 @@ TEST_F(MenuOwnerTest, OpenPopupItemsReadAsTheLayersItems)
     EXPECT_FALSE(qmenu.isVisible());
 }
 
+// Leaving menu mode gives the reader's focus back to the window with the keyboard, whichever
+// key leaves it; a window without the keyboard is not told.
+TEST_F(MenuOwnerTest, LeavingMenuModeTellsWhereTheKeyboardIs)
+{
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 11, "&Open");
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, file, "&File");
+    AppendMenu(bar, MF_STRING, 20, "&Now");
+    HWND frame = Frame(WS_OVERLAPPEDWINDOW, bar);
+    HWND field = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE, 4, 4, 80, 14, frame, (HMENU)5, hInstance, nullptr);
+    QtAccSetEventSpy(Spy);
+    QAccessibleInterface* fileTitle = ChildWithRole(Of(frame), QAccessible::MenuBar)->child(0);
+    struct Row {
+        const char* how;
+        HWND focus;
+        std::vector<WORD> keys;
+    } const rows[] = {
+        {"F10 and Esc, the frame has the keyboard", frame, {VK_F10, VK_ESCAPE}},
+        {"Alt and Alt, a field has it", field, {VK_MENU, VK_MENU}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        SetFocus(r.focus);
+        events.clear();
+        for (WORD k : r.keys)
+            Win16TestKey(k);
+        Win16TestPump();
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(EventsOf(fileTitle), std::vector<QAccessible::Event>{QAccessible::Focus}) << "menu mode was not entered";
+        EXPECT_EQ(events.back().type, QAccessible::Focus);
+        EXPECT_EQ(events.back().id, QAccessible::uniqueId(Of(r.focus)));
+        EXPECT_FALSE(fileTitle->state().focused);
+    }
+}
+
 // The caption is an object with the window's title and its boxes; the system box holds the
 // system menu, its items enabled as the window's state allows them.
 TEST_F(MenuOwnerTest, FrameCaptionBoxesAndSystemMenu)
