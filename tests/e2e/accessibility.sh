@@ -152,6 +152,8 @@ event '^focus:.*\| menu item \| Delete Quote\.\.\. \|[^|]*\|[^|]*\| Press=d;;Ctr
 if grep -P '^focus:.*\| menu item \| [^|]*(\t|&)' "$work/events.txt"; then
   fail "an open menu's item is named with its key hint or '&'"
 fi
+grep '^focus:' "$work/events.txt" | tail -1 | grep -qE '^focus:.*\) \| frame \| Pelm \|' ||
+  fail "leaving the menu does not give the reader's focus back to the window"
 # The system menu, opened with Alt+Space: its first item that the window allows.
 listen alt+space Down Escape
 event '^focus:.*\| menu item \| Move \|[^|]*\|[^|]*\| Press=m;; \|.*\| popup menu System Menu *$' "the open system menu does not read Move"
