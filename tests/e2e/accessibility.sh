@@ -113,7 +113,7 @@ sleep 1
 dump
 has '^  frame \| Pelm \|' "the main window is not a frame named Pelm"
 has '^ *menu bar \|' "the main window has no menu bar"
-has '^ *label \| (Less is more\.\\n\\n- Ludwig Mies|Brevity is wit\.\\n\\n- Anna Bell) \|' "the quotation and its byline cannot be read"
+has '^ *label \| (Less is more\.\\n\\n- Ludwig Mies|Brevity is wit\.\\n\\n- Anna Bell) \|[^|]*focused' "the quotation and its byline cannot be read, or do not have the reader's focus"
 
 # The caption with the title, its boxes, and the system menu with its items as the window's
 # state allows them.
@@ -152,8 +152,8 @@ event '^focus:.*\| menu item \| Delete Quote\.\.\. \|[^|]*\|[^|]*\| Press=d;;Ctr
 if grep -P '^focus:.*\| menu item \| [^|]*(\t|&)' "$work/events.txt"; then
   fail "an open menu's item is named with its key hint or '&'"
 fi
-grep '^focus:' "$work/events.txt" | tail -1 | grep -qE '^focus:.*\) \| frame \| Pelm \|' ||
-  fail "leaving the menu does not give the reader's focus back to the window"
+grep '^focus:' "$work/events.txt" | tail -1 | grep -qE '^focus:.*\) \| label \| (Less is more|Brevity is wit)' ||
+  fail "leaving the menu does not give the reader's focus back to the quotation"
 # The system menu, opened with Alt+Space: its first item that the window allows.
 listen alt+space Down Escape
 event '^focus:.*\| menu item \| Move \|[^|]*\|[^|]*\| Press=m;; \|.*\| popup menu System Menu *$' "the open system menu does not read Move"

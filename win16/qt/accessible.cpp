@@ -502,9 +502,12 @@ private:
     INT16 index_;
 };
 
-// The object with the keyboard: a window, or the part of it that has the keyboard.
+// The object with the keyboard: a window (or the one it reads, AccReaderFocus), or the part of
+// it that has the keyboard.
 QAccessibleInterface* FocusedInterface(HWND hwnd)
 {
+    if (hwnd == GetFocus())
+        hwnd = AccReaderFocus();
     const INT16 part = AccFocusedPart(hwnd);
     return part >= 0 ? PartInterface(hwnd, part) : WindowInterface(hwnd);
 }
@@ -532,7 +535,10 @@ public:
     QAccessibleInterface* focusChild() const override
     {
         HWND focus = GetFocus();
-        return focus && IsChild(Hwnd(), focus) ? FocusedInterface(focus) : nullptr;
+        if (!focus || (focus != Hwnd() && !IsChild(Hwnd(), focus)))
+            return nullptr;
+        QAccessibleInterface* inner = FocusedInterface(focus);
+        return inner != this ? inner : nullptr;
     }
     QString text(QAccessible::Text t) const override
     {
@@ -1214,12 +1220,10 @@ void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
                  QAccessible::Focus);
         } else if (!top && item >= 0) {
             Send(PartInterface(hwnd, item), QAccessible::Focus);
-        } else if (!top && AccFocusedPart(hwnd) >= 0) {
-            Send(PartInterface(hwnd, AccFocusedPart(hwnd)), QAccessible::Focus);
         } else if (AccKindOf(hwnd) == ACCK_LIST && AccSelectedItem(hwnd) >= 0) {
             Send(ListItemInterface(hwnd, AccSelectedItem(hwnd)), QAccessible::Focus);
         } else {
-            Send(iface, QAccessible::Focus);
+            Send(FocusedInterface(hwnd), QAccessible::Focus);
         }
         break;
     case EVENT_OBJECT_SELECTION:

@@ -218,6 +218,15 @@ HWND AccLabelled(HWND label)
     return next && AccLabelOf(next) == label ? next : 0;
 }
 
+HWND AccReaderFocus()
+{
+    HWND focus = GetFocus();
+    HWND only = focus ? GetWindow(focus, GW_CHILD) : 0;
+    if (!only || GetWindow(only, GW_HWNDNEXT) || !IsWindowVisible(only) || AccKindOf(only) != ACCK_READ)
+        return focus;
+    return only;
+}
+
 std::string AccNameOf(HWND hwnd)
 {
     const ACCKIND kind = AccKindOf(hwnd);
@@ -282,7 +291,7 @@ DWORD AccStateOf(HWND hwnd)
         state |= ACCS_INVISIBLE;
     if (style & WS_DISABLED)
         state |= ACCS_DISABLED;
-    if (GetFocus() == hwnd)
+    if (AccReaderFocus() == hwnd)
         state |= ACCS_FOCUSED;
     switch (kind) {
     case ACCK_WINDOW:
@@ -337,7 +346,7 @@ DWORD AccStateOf(HWND hwnd)
         break;
     case ACCK_CLIENT:
     case ACCK_READ:
-        if (style & WS_TABSTOP)
+        if ((style & WS_TABSTOP) || (state & ACCS_FOCUSED))
             state |= ACCS_FOCUSABLE;
         break;
     default:

@@ -80,6 +80,9 @@ std::string AccNameOf(HWND hwnd);           // Windows-1252
 // The static text that names a control without words of its own: the one just before it.
 HWND AccLabelOf(HWND hwnd);
 HWND AccLabelled(HWND label);               // the control a static text names, 0: none
+// Where a reader is told the keyboard is: the window with it or, for a window whose one child
+// shows the words it reads (the main window and its quotation), that child.
+HWND AccReaderFocus();
 DWORD AccStateOf(HWND hwnd);
 char AccMnemonicOf(HWND hwnd);              // its own or its label's, upper case; 0: none
 std::string AccValueOf(HWND hwnd);          // edit and combo box text, a drawn value

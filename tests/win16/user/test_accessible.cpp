@@ -805,6 +805,52 @@ TEST_F(AccessibleTest, OwnWordsAreReadAndTheirChangeIsTold)
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Another quotation"));
 }
 
+// A window with the keyboard whose one child shows the words it reads (the main window and its
+// quotation): the reader's focus is on those words, so that a reader tells their change. With
+// another child beside them the window itself has it.
+TEST_F(AccessibleTest, TheWordsAWindowShowsHaveTheReadersFocus)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = WordsProc;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = "AccWords";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND owner = CreateOwner();
+    ShowWindow(owner, SW_SHOWNORMAL);
+    HWND words = CreateWindow("AccWords", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 50, owner, (HMENU)10, hInstance,
+                              nullptr);
+    shownWords = "A quotation";
+    QtAccSetEventSpy(Spy);
+    SetFocus(words);
+    events.clear();
+    SetFocus(owner);
+    ASSERT_EQ(GetFocus(), owner);
+    EXPECT_EQ(EventsOf(Of(words)), std::vector<QAccessible::Event>{QAccessible::Focus});
+    EXPECT_TRUE(EventsOf(Of(owner)).empty());
+    EXPECT_TRUE(Of(words)->state().focused);
+    EXPECT_TRUE(Of(words)->state().focusable);
+    EXPECT_FALSE(Of(owner)->state().focused);
+    EXPECT_EQ(Of(owner)->focusChild(), Of(words));
+
+    // A new quotation is then a change of the focused object's name.
+    events.clear();
+    UpdateWindow(words);
+    shownWords = "Another quotation";
+    InvalidateRect(words, nullptr, TRUE);
+    UpdateWindow(words);
+    EXPECT_EQ(EventsOf(Of(words)), std::vector<QAccessible::Event>{QAccessible::NameChanged});
+
+    HWND button = CreateWindow("BUTTON", "Go", WS_CHILD | WS_VISIBLE, 0, 60, 40, 14, owner, (HMENU)11, hInstance,
+                               nullptr);
+    ASSERT_TRUE(button);
+    SetFocus(words);
+    events.clear();
+    SetFocus(owner);
+    EXPECT_EQ(EventsOf(Of(owner)), std::vector<QAccessible::Event>{QAccessible::Focus});
+    EXPECT_FALSE(Of(words)->state().focused);
+    EXPECT_TRUE(Of(owner)->state().focused);
+}
+
 // A control that draws a value in words, as the colour chooser's grids do.
 std::string drawnValue = "Red";
 
