@@ -234,6 +234,7 @@ close_dialog Font
 
 # The colour chooser: the grid of colours tells the colour chosen in words, and the arrows
 # change it as the reader hears.
+sleep 0.5   # the main window has the keyboard again before its menu is opened
 open_dialog Color alt+o c
 has '^ *filler \| Basic Colors: \|[^|]*focused[^|]*\|.*\| Red [0-9]+, Green [0-9]+, Blue [0-9]+, [0-9]+ of 48$' "the colour grid does not tell its colour"
 listen Right
