@@ -5,9 +5,11 @@
 # items with their states, and the items of the open menu are read without '&' and key hint,
 # the key given as the accelerator; the caption, its boxes and the system menu are objects; a
 # new quotation is told as a name change; each control of the options, find, add and file
-# dialogs and of the font chooser has the label the user sees and its state; About and Quick
+# dialogs and of the font chooser has the label the user sees and its state; the colour grid
+# tells its colour and each move in it; About and Quick
 # Help can be read; the delete question has its text and its Yes and No buttons; the help
-# viewer names its index and closes with Esc; after five more dialogs have come and gone,
+# viewer's links are link objects that Tab focuses in turn and whose press jumps, and it names
+# its index and closes with Esc; after five more dialogs have come and gone,
 # neither the tree nor the X server holds any of them.
 set -u
 pelm="$1"
@@ -111,7 +113,7 @@ sleep 1
 dump
 has '^  frame \| Pelm \|' "the main window is not a frame named Pelm"
 has '^ *menu bar \|' "the main window has no menu bar"
-has '^ *label \| (Less is more\.\\n\\n- Ludwig Mies|Brevity is wit\.\\n\\n- Anna Bell) \|' "the quotation and its byline cannot be read"
+has '^ *label \| (Less is more\.\\n\\n- Ludwig Mies|Brevity is wit\.\\n\\n- Anna Bell) \|[^|]*focused' "the quotation and its byline cannot be read, or do not have the reader's focus"
 
 # The caption with the title, its boxes, and the system menu with its items as the window's
 # state allows them.
@@ -150,6 +152,8 @@ event '^focus:.*\| menu item \| Delete Quote\.\.\. \|[^|]*\|[^|]*\| Press=d;;Ctr
 if grep -P '^focus:.*\| menu item \| [^|]*(\t|&)' "$work/events.txt"; then
   fail "an open menu's item is named with its key hint or '&'"
 fi
+grep '^focus:' "$work/events.txt" | tail -1 | grep -qE '^focus:.*\) \| label \| (Less is more|Brevity is wit)' ||
+  fail "leaving the menu does not give the reader's focus back to the quotation"
 # The system menu, opened with Alt+Space: its first item that the window allows.
 listen alt+space Down Escape
 event '^focus:.*\| menu item \| Move \|[^|]*\|[^|]*\| Press=m;; \|.*\| popup menu System Menu *$' "the open system menu does not read Move"
@@ -228,6 +232,15 @@ has '^ *list item \| [^|]* \|' "the font chooser's lists have no items"
 has '^ *check box \| Underline \|' "no Underline check box"
 close_dialog Font
 
+# The colour chooser: the grid of colours tells the colour chosen in words, and the arrows
+# change it as the reader hears.
+sleep 0.5   # the main window has the keyboard again before its menu is opened
+open_dialog Color alt+o c
+has '^ *filler \| Basic Colors: \|[^|]*focused[^|]*\|.*\| Red [0-9]+, Green [0-9]+, Blue [0-9]+, [0-9]+ of 48$' "the colour grid does not tell its colour"
+listen Right
+event '^object:property-change:accessible-description.*\| Basic Colors: \|.*\| Red [0-9]+, Green' "moving in the colour grid is not told"
+close_dialog Color
+
 # The delete question: its text and its two buttons.
 xdotool key ctrl+d
 [ -n "$(wait_window 'Really Delete Quote?')" ] || fail "the delete question did not appear"
@@ -240,13 +253,28 @@ has '^ *push button \| No \|' "no No button"
 xdotool key n
 wait_gone 'Really Delete Quote?'
 
-# The help viewer: its topic is read as text; its Search dialog names the keyword field and the
-# list; Esc closes both (without a window manager there is no other key for that).
+# The help viewer: its topic is read as text, each of its links a link object of the topic
+# named by its words; its Search dialog names the keyword field and the list; Esc closes both
+# (without a window manager there is no other key for that).
 xdotool key F1
 [ -n "$(wait_window 'Pelm Help')" ] || fail "the help viewer did not open"
 sleep 0.5
 dump
-has 'Pelm shows one quotation at a time' "the help viewer's topic cannot be read"
+has '^ *label \| Pelm Help\\nPelm shows one quotation at a time' "the help viewer's topic cannot be read"
+has '^ *link \| Keys and the mouse \|[^|]*focusable[^|]*\|[^|]*\| Press=' "the topic's first link is not a link to press"
+has '^ *link \| The menus \|' "the topic's second link is not listed"
+[ "$(grep -c -E '^ *link \|' "$work/tree.txt")" -ge 30 ] || fail "the topic's links are not all listed"
+# Tab gives the reader's focus to one link after the other.
+listen Tab Tab
+event '^focus:.*\| link \| Keys and the mouse \|[^|]*focused' "Tab does not focus the first link"
+event '^focus:.*\| link \| The menus \|[^|]*focused' "the second Tab does not focus the next link"
+# The press jumps to the link's topic, as a click would.
+"$py" "$here/atspi_act.py" pelm link 'The menus' press || fail "the link cannot be pressed over AT-SPI"
+sleep 1
+dump
+has '^ *label \| The menus\\n' "pressing the link did not show its topic"
+xdotool key BackSpace
+sleep 0.5
 xdotool key alt+s
 [ -n "$(wait_window 'Search')" ] || fail "Alt+S did not open the help viewer's Search"
 sleep 0.5

@@ -16,7 +16,8 @@ from gi.repository import GLib
 from atspi_tree import describe, flat
 
 EVENTS = ["focus:", "object:state-changed", "object:property-change:accessible-name",
-          "object:property-change:accessible-value", "object:selection-changed",
+          "object:property-change:accessible-value",
+          "object:property-change:accessible-description", "object:selection-changed",
           "object:text-changed", "object:text-caret-moved", "object:text-selection-changed",
           "object:children-changed", "window:create", "window:destroy",
           "window:activate", "object:announcement"]

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <compare>
 #include <functional>
 #include <map>
@@ -103,7 +104,7 @@ void Later(std::function<void()> action)
 
 // ---- The registry of interfaces that are not QObjects ----
 
-enum class NODE { Window, MenuBar, Menu, MenuItem, ListItem, TitleBar, FramePart };
+enum class NODE { Window, MenuBar, Menu, MenuItem, ListItem, TitleBar, FramePart, Part };
 struct NODEKEY {
     NODE kind;
     HWND hwnd;        // the window, or the menu's owner
@@ -141,9 +142,11 @@ QAccessibleInterface* ListItemInterface(HWND list, INT16 index);
 QAccessibleInterface* TitleBarInterface(HWND hwnd);
 void KnowEditText(HWND hwnd);
 QAccessibleInterface* FramePartInterface(HWND hwnd, INT16 part);
+QAccessibleInterface* PartInterface(HWND hwnd, INT16 index);
 
-// Children of a window: the menu bar of a top-level window, the items of a list box, then
-// the child windows in their order.
+// Children of a window: the caption and menu bar of a top-level window, the items of a list
+// box, the parts a window draws (the links of a help topic), then the child windows in their
+// order.
 std::vector<QAccessibleInterface*> ChildrenOf(HWND hwnd)
 {
     std::vector<QAccessibleInterface*> out;
@@ -158,6 +161,8 @@ std::vector<QAccessibleInterface*> ChildrenOf(HWND hwnd)
     if (AccKindOf(hwnd) == ACCK_LIST)
         for (INT16 i = 0, n = AccItemCount(hwnd); i < n; ++i)
             out.push_back(ListItemInterface(hwnd, i));
+    for (INT16 i = 0, n = AccPartCount(hwnd); i < n; ++i)
+        out.push_back(PartInterface(hwnd, i));
     const std::vector<HWND> kids = w->children;
     for (HWND c : kids)
         if (QAccessibleInterface* iface = WindowInterface(c))
@@ -176,7 +181,7 @@ int IndexIn(const std::vector<QAccessibleInterface*>& list, QAccessibleInterface
 QAccessibleInterface* ChildAtPoint(HWND hwnd, int x, int y)
 {
     for (QAccessibleInterface* c : ChildrenOf(hwnd))
-        if (c->rect().contains(x, y) && !c->state().invisible)
+        if (c->rect().contains(x, y) && !c->state().invisible && !c->state().offscreen)
             return c;
     return nullptr;
 }
@@ -194,6 +199,13 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> RelationsOf(HWND hwnd
             if (QAccessibleInterface* iface = WindowInterface(target))
                 out.append({iface, QAccessible::Labelled});
     return out;
+}
+
+// An edit's and a combo box's value is their text, which AT-SPI carries itself.
+bool HasTextValue(HWND hwnd)
+{
+    const ACCKIND kind = AccKindOf(hwnd);
+    return kind == ACCK_EDIT || kind == ACCK_COMBOBOX;
 }
 
 QString TextOf(HWND hwnd, QAccessible::Text t)
@@ -214,6 +226,10 @@ QString TextOf(HWND hwnd, QAccessible::Text t)
                     parts << U(AccNameOf(c));
             return parts.join(QLatin1Char('\n'));
         }
+        // A value a control draws in words (a colour of a grid): AT-SPI carries no value
+        // that is not a number, and a reader reads the description with the name.
+        if (!HasTextValue(hwnd))
+            return U(AccValueOf(hwnd));
         return QString();
     default:
         return QString();
@@ -340,9 +356,38 @@ private:
     HWND host_;
 };
 
-class WindowNode : public LayerNode, public QAccessibleActionInterface, public WindowText {
+// ---- The position of a scroll bar ----
+
+class ScrollValue : public QAccessibleValueInterface {
 public:
-    explicit WindowNode(HWND hwnd) : LayerNode(hwnd), WindowText(hwnd), hwnd_(hwnd) {}
+    explicit ScrollValue(HWND hwnd) : hwnd_(hwnd) {}
+
+    static QVariant Part(HWND hwnd, int which)
+    {
+        INT16 values[3] = {};
+        if (!AccScrollValue(hwnd, &values[0], &values[1], &values[2]))
+            return QVariant();
+        const INT16 v = which == 1 ? std::min(values[1], values[2]) : which == 2 ? std::max(values[1], values[2]) : values[0];
+        return QVariant(static_cast<int>(v));
+    }
+    QVariant currentValue() const override { return Part(hwnd_, 0); }
+    QVariant minimumValue() const override { return Part(hwnd_, 1); }
+    QVariant maximumValue() const override { return Part(hwnd_, 2); }
+    QVariant minimumStepSize() const override { return 1; }
+    void setCurrentValue(const QVariant& value) override
+    {
+        const HWND hwnd = hwnd_;
+        const INT16 pos = static_cast<INT16>(std::clamp(value.toInt(), -32768, 32767));
+        Later([hwnd, pos] { AccSetScrollValue(hwnd, pos); });
+    }
+
+private:
+    HWND hwnd_;
+};
+
+class WindowNode : public LayerNode, public QAccessibleActionInterface, public WindowText, public ScrollValue {
+public:
+    explicit WindowNode(HWND hwnd) : LayerNode(hwnd), WindowText(hwnd), ScrollValue(hwnd), hwnd_(hwnd) {}
     using WindowText::text;  // the text interface's ranges beside the node's named texts
 
     bool isValid() const override { return IsWindow(hwnd_); }
@@ -378,6 +423,8 @@ public:
         const ACCKIND kind = AccKindOf(hwnd_);
         if (t == QAccessible::TextInterface && (kind == ACCK_EDIT || kind == ACCK_READ))
             return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::ValueInterface && kind == ACCK_SCROLLBAR)
+            return static_cast<QAccessibleValueInterface*>(this);
         return nullptr;
     }
 
@@ -392,6 +439,78 @@ public:
 private:
     HWND hwnd_;
 };
+
+// ---- A part a window draws: a link of a help topic ----
+
+class PartNode : public LayerNode, public QAccessibleActionInterface {
+public:
+    PartNode(HWND hwnd, INT16 index) : LayerNode(hwnd), hwnd_(hwnd), index_(index) {}
+
+    bool Part(ACCPART* part) const { return AccPartAt(hwnd_, index_, part); }
+
+    bool isValid() const override { return IsWindow(hwnd_) && index_ < AccPartCount(hwnd_); }
+    QAccessibleInterface* parent() const override { return WindowInterface(hwnd_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        ACCPART part;
+        return t == QAccessible::Name && Part(&part) ? Win16ToUnicode(part.name) : QString();
+    }
+    QRect rect() const override
+    {
+        ACCPART part;
+        return Part(&part) ? QRect(part.rc.left, part.rc.top, part.rc.right - part.rc.left, part.rc.bottom - part.rc.top)
+                           : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Link; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        ACCPART part;
+        if (!Part(&part)) {
+            s.invisible = true;
+            return s;
+        }
+        s.focusable = true;
+        s.linked = true;
+        s.focused = (part.state & ACCPART_FOCUSED) && GetFocus() == hwnd_;
+        s.invisible = !IsWindowVisible(hwnd_);
+        s.disabled = !IsWindowEnabled(hwnd_);
+        // Scrolled out of the window: there, but not on the screen.
+        s.offscreen = !rect().intersects(ScreenRectOf(hwnd_));
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name != QAccessibleActionInterface::pressAction())
+            return;
+        const HWND hwnd = hwnd_;
+        const INT16 index = index_;
+        Later([hwnd, index] { AccPressPart(hwnd, index); });
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    HWND hwnd_;
+    INT16 index_;
+};
+
+// The object with the keyboard: a window (or the one it reads, AccReaderFocus), or the part of
+// it that has the keyboard.
+QAccessibleInterface* FocusedInterface(HWND hwnd)
+{
+    if (hwnd == GetFocus())
+        hwnd = AccReaderFocus();
+    const INT16 part = AccFocusedPart(hwnd);
+    return part >= 0 ? PartInterface(hwnd, part) : WindowInterface(hwnd);
+}
 
 // ---- A top-level window: the Qt widget's own interface ----
 
@@ -416,7 +535,10 @@ public:
     QAccessibleInterface* focusChild() const override
     {
         HWND focus = GetFocus();
-        return focus && IsChild(Hwnd(), focus) ? WindowInterface(focus) : nullptr;
+        if (!focus || (focus != Hwnd() && !IsChild(Hwnd(), focus)))
+            return nullptr;
+        QAccessibleInterface* inner = FocusedInterface(focus);
+        return inner != this ? inner : nullptr;
     }
     QString text(QAccessible::Text t) const override
     {
@@ -972,6 +1094,11 @@ QAccessibleInterface* TitleBarInterface(HWND hwnd)
     return Node(NODEKEY{NODE::TitleBar, hwnd, 0, -1}, [hwnd] { return new TitleBarNode(hwnd); });
 }
 
+QAccessibleInterface* PartInterface(HWND hwnd, INT16 index)
+{
+    return Node(NODEKEY{NODE::Part, hwnd, 0, index}, [&] { return new PartNode(hwnd, index); });
+}
+
 QAccessibleInterface* FramePartInterface(HWND hwnd, INT16 part)
 {
     return Node(NODEKEY{NODE::FramePart, hwnd, 0, part}, [&] { return new FramePartNode(hwnd, part); });
@@ -1080,6 +1207,10 @@ void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
     case EVENT_SYSTEM_MENUEND:
         selectedTitle.erase(hwnd);
         Send(MenuBarInterface(hwnd), QAccessible::MenuEnd);
+        // The keyboard is back where it was before the menu: the reader hears of it again
+        // rather than stay on a title no longer selected.
+        if (HWND focus = GetFocus(); focus && (focus == hwnd || IsChild(hwnd, focus)))
+            Send(FocusedInterface(focus), QAccessible::Focus);
         break;
     case EVENT_OBJECT_FOCUS:
         KnowEditText(hwnd);
@@ -1087,10 +1218,12 @@ void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
             selectedTitle[hwnd] = item;
             Send(MenuItemInterface(hwnd, Win16GetWindowMenu(hwnd), item, NODEKEY{NODE::MenuBar, hwnd, 0, -1}),
                  QAccessible::Focus);
+        } else if (!top && item >= 0) {
+            Send(PartInterface(hwnd, item), QAccessible::Focus);
         } else if (AccKindOf(hwnd) == ACCK_LIST && AccSelectedItem(hwnd) >= 0) {
             Send(ListItemInterface(hwnd, AccSelectedItem(hwnd)), QAccessible::Focus);
         } else {
-            Send(iface, QAccessible::Focus);
+            Send(FocusedInterface(hwnd), QAccessible::Focus);
         }
         break;
     case EVENT_OBJECT_SELECTION:
@@ -1115,9 +1248,14 @@ void QtAccNotify(DWORD event, HWND hwnd, INT16 item)
     case EVENT_OBJECT_VALUECHANGE:
         if (AccKindOf(hwnd) == ACCK_EDIT) {
             TellEditChanged(hwnd, iface);
+        } else if (AccKindOf(hwnd) == ACCK_SCROLLBAR) {
+            QAccessibleValueChangeEvent e(iface, ScrollValue::Part(hwnd, 0));
+            Tell(&e);
         } else {
             QAccessibleValueChangeEvent e(iface, U(AccValueOf(hwnd)));
             Tell(&e);
+            if (!HasTextValue(hwnd))
+                Send(iface, QAccessible::DescriptionChanged);
         }
         break;
     case EVENT_OBJECT_TEXTSELECTIONCHANGED:

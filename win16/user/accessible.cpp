@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +75,13 @@ bool OwnWords(HWND hwnd, std::string* words)
         return false;
     words->assign(buffer.data(), std::min<size_t>(static_cast<size_t>(n), buffer.size() - 1));
     return true;
+}
+
+// Parts are asked of the windows that may draw them: not of the system's controls.
+bool MayHaveParts(HWND hwnd)
+{
+    WND* w = WndFromHandle(hwnd);
+    return w && w->cls && !w->cls->system && WndIsChild(w);
 }
 
 // The value a control of the program's own draws, when it answers WM_GETACCVALUE.
@@ -210,6 +218,15 @@ HWND AccLabelled(HWND label)
     return next && AccLabelOf(next) == label ? next : 0;
 }
 
+HWND AccReaderFocus()
+{
+    HWND focus = GetFocus();
+    HWND only = focus ? GetWindow(focus, GW_CHILD) : 0;
+    if (!only || GetWindow(only, GW_HWNDNEXT) || !IsWindowVisible(only) || AccKindOf(only) != ACCK_READ)
+        return focus;
+    return only;
+}
+
 std::string AccNameOf(HWND hwnd)
 {
     const ACCKIND kind = AccKindOf(hwnd);
@@ -274,7 +291,7 @@ DWORD AccStateOf(HWND hwnd)
         state |= ACCS_INVISIBLE;
     if (style & WS_DISABLED)
         state |= ACCS_DISABLED;
-    if (GetFocus() == hwnd)
+    if (AccReaderFocus() == hwnd)
         state |= ACCS_FOCUSED;
     switch (kind) {
     case ACCK_WINDOW:
@@ -320,12 +337,16 @@ DWORD AccStateOf(HWND hwnd)
             state |= ACCS_EXPANDED;
         break;
     case ACCK_LIST:
-    case ACCK_SCROLLBAR:
         state |= ACCS_FOCUSABLE;
+        break;
+    case ACCK_SCROLLBAR:
+        // Only a tab stop takes the keyboard: spin arrows and a window's bar never do.
+        if (style & WS_TABSTOP)
+            state |= ACCS_FOCUSABLE;
         break;
     case ACCK_CLIENT:
     case ACCK_READ:
-        if (style & WS_TABSTOP)
+        if ((style & WS_TABSTOP) || (state & ACCS_FOCUSED))
             state |= ACCS_FOCUSABLE;
         break;
     default:
@@ -385,6 +406,30 @@ BOOL AccScroll(HWND hwnd, int direction)
     return TRUE;
 }
 
+BOOL AccScrollValue(HWND hwnd, INT16* pos, INT16* minPos, INT16* maxPos)
+{
+    *pos = *minPos = *maxPos = 0;
+    if (AccKindOf(hwnd) != ACCK_SCROLLBAR)
+        return FALSE;
+    GetScrollRange(hwnd, SB_CTL, minPos, maxPos);
+    *pos = GetScrollPos(hwnd, SB_CTL);
+    return TRUE;
+}
+
+BOOL AccSetScrollValue(HWND hwnd, INT16 pos)
+{
+    INT16 now, lo, hi;
+    HWND parent = GetParent(hwnd);
+    if (!AccScrollValue(hwnd, &now, &lo, &hi) || !parent || !IsWindowEnabled(hwnd))
+        return FALSE;
+    const UINT msg = (StyleOf(hwnd) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+    pos = std::clamp(pos, std::min(lo, hi), std::max(lo, hi));
+    SendMessage(parent, msg, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(pos), hwnd));
+    if (IsWindow(hwnd) && IsWindow(parent))
+        SendMessage(parent, msg, SB_ENDSCROLL, MAKELPARAM(0, hwnd));
+    return TRUE;
+}
+
 INT16 AccItemCount(HWND list)
 {
     if (AccKindOf(list) != ACCK_LIST)
@@ -420,6 +465,45 @@ BOOL AccSelectItem(HWND list, INT16 index)
     if (IsWindow(list) && ((StyleOf(list) & LBS_NOTIFY) || IsCombo(GetParent(list))))
         ControlNotify(list, LBN_SELCHANGE);
     return TRUE;
+}
+
+INT16 AccPartCount(HWND hwnd)
+{
+    if (!MayHaveParts(hwnd))
+        return 0;
+    const LRESULT n = SendMessage(hwnd, WM_GETACCPART, 0, 0);
+    return static_cast<INT16>(std::clamp<LRESULT>(n, 0, 0x7FFF));
+}
+
+BOOL AccPartAt(HWND hwnd, INT16 index, ACCPART* part)
+{
+    *part = ACCPART{};
+    if (index < 0 || !MayHaveParts(hwnd) ||
+        !SendMessage(hwnd, WM_GETACCPART, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(part))) {
+        *part = ACCPART{};
+        return FALSE;
+    }
+    part->name[sizeof part->name - 1] = 0;
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    OffsetRect(&part->rc, origin.x, origin.y);
+    return TRUE;
+}
+
+INT16 AccFocusedPart(HWND hwnd)
+{
+    ACCPART part;
+    for (INT16 i = 0, n = AccPartCount(hwnd); i < n; ++i)
+        if (AccPartAt(hwnd, i, &part) && (part.state & ACCPART_FOCUSED))
+            return i;
+    return -1;
+}
+
+BOOL AccPressPart(HWND hwnd, INT16 index)
+{
+    if (index < 0 || index >= AccPartCount(hwnd) || !IsWindowEnabled(hwnd) || !IsWindowVisible(hwnd))
+        return FALSE;
+    return SendMessage(hwnd, WM_ACCPARTACTION, static_cast<WPARAM>(index), 0) ? TRUE : FALSE;
 }
 
 INT16 AccMenuCount(HMENU menu)
@@ -629,7 +713,9 @@ void AccWindowPainted(HWND hwnd)
 {
     if (!QtAccActive())
         return;
-    if (const std::string value = DrawnValue(hwnd); !value.empty()) {
+    INT16 pos, lo, hi;
+    const std::string value = AccScrollValue(hwnd, &pos, &lo, &hi) ? std::to_string(pos) : DrawnValue(hwnd);
+    if (!value.empty()) {
         auto [it, first] = valuesShown.try_emplace(hwnd, value);
         if (!first && it->second != value) {
             it->second = value;

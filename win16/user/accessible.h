@@ -25,7 +25,8 @@ class QAccessibleEvent;
 
 // ---- Hooks: one call where USER changes something a screen reader follows ----
 
-// `item`: a title of the window's menu bar, or -1 for the window itself.
+// `item`: a title of a top-level window's menu bar, a part of a child window (WM_GETACCPART),
+// or -1 for the window itself.
 void AccNotify(DWORD event, HWND hwnd, INT16 item = -1);
 // A control told its parent about a change (BN_CLICKED, EN_CHANGE, LBN_SELCHANGE, ...).
 void AccControlNotified(HWND hwnd, WORD code);
@@ -79,6 +80,9 @@ std::string AccNameOf(HWND hwnd);           // Windows-1252
 // The static text that names a control without words of its own: the one just before it.
 HWND AccLabelOf(HWND hwnd);
 HWND AccLabelled(HWND label);               // the control a static text names, 0: none
+// Where a reader is told the keyboard is: the window with it or, for a window whose one child
+// shows the words it reads (the main window and its quotation), that child.
+HWND AccReaderFocus();
 DWORD AccStateOf(HWND hwnd);
 char AccMnemonicOf(HWND hwnd);              // its own or its label's, upper case; 0: none
 std::string AccValueOf(HWND hwnd);          // edit and combo box text, a drawn value
@@ -87,12 +91,23 @@ INT16 AccCaretOf(HWND hwnd);                // an edit's caret, at either end of
 BOOL AccDoDefaultAction(HWND hwnd);
 // The arrows of a scroll bar: -1 the up (left) arrow, +1 the down (right) arrow.
 BOOL AccScroll(HWND hwnd, int direction);
+// A scroll bar's position within its range; FALSE for any other window.
+BOOL AccScrollValue(HWND hwnd, INT16* pos, INT16* minPos, INT16* maxPos);
+// Its thumb dragged to a position (within the range) and let go.
+BOOL AccSetScrollValue(HWND hwnd, INT16 pos);
 
 // Items of a list box (a combo box has a list box of its own among its children).
 INT16 AccItemCount(HWND list);
 std::string AccItemText(HWND list, INT16 index);
 INT16 AccSelectedItem(HWND list);           // -1: none
 BOOL AccSelectItem(HWND list, INT16 index); // as a click on it would
+
+// Parts a window draws and a reader visits one at a time (WM_GETACCPART): the links of a topic.
+INT16 AccPartCount(HWND hwnd);
+// The part with its rectangle in screen coordinates; FALSE when there is no such part.
+BOOL AccPartAt(HWND hwnd, INT16 index, ACCPART* part);
+INT16 AccFocusedPart(HWND hwnd);            // the part with the keyboard, -1: none
+BOOL AccPressPart(HWND hwnd, INT16 index);  // as a click on it
 
 // Menu items of a menu bar or popup.
 struct ACCMENUITEM {

@@ -2,8 +2,9 @@
 // and painted into the window's image at the screen's own resolution; a scroll bar control
 // on the right and the mouse wheel scroll it. Links take the keyboard in turn (Tab, Shift+Tab,
 // drawn with the dotted focus frame) and are followed with Enter or a click; Backspace and
-// Alt+Left go Back.
+// Alt+Left go Back. A screen reader sees each link as a part of the window of its own.
 #include "win16/user/help_internal.h"
+#include "win16/user/accessible.h"
 #include "win16/user/dialog_internal.h"
 #include "win16/user/user_internal.h"
 #include "win16/gdi/gdi_internal.h"
@@ -190,11 +191,9 @@ QRect ToClient(const TOPICVIEW& v, const QRectF& r)
     return r.translated(kMarginX, kMarginY - v.top).toAlignedRect().adjusted(-1, 0, 1, 0);
 }
 
-void MakeLinkVisible(HWND hwnd, TOPICVIEW& v)
+void MakeLinkVisible(HWND hwnd, TOPICVIEW& v, int link)
 {
-    if (v.focus < 0)
-        return;
-    const std::vector<QRectF> rects = LinkRects(v, v.links[v.focus]);
+    const std::vector<QRectF> rects = LinkRects(v, v.links[static_cast<size_t>(link)]);
     if (rects.empty())
         return;
     const int y1 = static_cast<int>(rects.front().top()), y2 = static_cast<int>(std::ceil(rects.back().bottom()));
@@ -202,6 +201,18 @@ void MakeLinkVisible(HWND hwnd, TOPICVIEW& v)
         ScrollTo(hwnd, v, y1);
     else if (y2 > v.top + PageHeight(hwnd))
         ScrollTo(hwnd, v, y2 - PageHeight(hwnd));
+}
+
+// The link with the keyboard (-1: none); a reader hears of it when the window has the keyboard.
+void SetLinkFocus(HWND hwnd, TOPICVIEW& v, int link)
+{
+    if (link == v.focus)
+        return;
+    v.focus = link;
+    RECT area = TextArea(hwnd);
+    InvalidateRect(hwnd, &area, TRUE);
+    if (GetFocus() == hwnd)
+        AccNotify(EVENT_OBJECT_FOCUS, hwnd, static_cast<INT16>(link));
 }
 
 // Tab: the next link at or below the top of the window (the first one seen when none has
@@ -213,6 +224,7 @@ void MoveLinkFocus(HWND hwnd, TOPICVIEW& v, bool previous)
         MessageBeep(0);
         return;
     }
+    int next;
     if (v.focus < 0) {
         int i = 0;
         while (i < n) {
@@ -221,13 +233,13 @@ void MoveLinkFocus(HWND hwnd, TOPICVIEW& v, bool previous)
                 break;
             ++i;
         }
-        v.focus = previous ? (i - 1 + n) % n : i % n;
+        next = previous ? (i - 1 + n) % n : i % n;
     } else {
-        v.focus = (v.focus + (previous ? n - 1 : 1)) % n;
+        next = (v.focus + (previous ? n - 1 : 1)) % n;
     }
-    MakeLinkVisible(hwnd, v);
-    RECT area = TextArea(hwnd);
-    InvalidateRect(hwnd, &area, TRUE);
+    // Scrolled first, so that the reader hears of a link where it shows.
+    MakeLinkVisible(hwnd, v, next);
+    SetLinkFocus(hwnd, v, next);
 }
 
 void NotifyBack(HWND hwnd)
@@ -250,7 +262,7 @@ void ShowTopic(HWND hwnd, TOPICVIEW& v, const QString& anchor, bool remember)
     v.topic = anchor;
     v.visited.erase(std::remove(v.visited.begin(), v.visited.end(), anchor), v.visited.end());
     v.visited.push_back(anchor);
-    v.focus = -1;
+    SetLinkFocus(hwnd, v, -1);
     v.top = -1;
     ScrollTo(hwnd, v, y);
 }
@@ -292,7 +304,7 @@ bool Find(HWND hwnd, TOPICVIEW& v, const QString& words)
     const QTextBlock block = found.block();
     v.back.push_back(v.topic);
     NotifyBack(hwnd);
-    v.focus = -1;
+    SetLinkFocus(hwnd, v, -1);
     ScrollTo(hwnd, v, static_cast<int>(v.doc.documentLayout()->blockBoundingRect(block).top()));
     return true;
 }
@@ -332,7 +344,7 @@ void Load(HWND hwnd, TOPICVIEW& v, const QString& html)
     v.doc.setDocumentMargin(0);
     CollectLinks(v);
     v.top = 0;
-    v.focus = -1;
+    SetLinkFocus(hwnd, v, -1);
     v.topic.clear();
     v.back.clear();
     v.visited.clear();
@@ -387,7 +399,7 @@ void Paint(HWND hwnd, TOPICVIEW& v)
     EndPaint(hwnd, &ps);
 }
 
-// What a screen reader reads: the lines in the window, the focused jump named after them.
+// What a screen reader reads: the lines in the window (the links are parts of their own).
 LRESULT AccText(HWND hwnd, TOPICVIEW& v, WPARAM size, LPSTR buffer)
 {
     if (!buffer || size == 0)
@@ -401,17 +413,49 @@ LRESULT AccText(HWND hwnd, TOPICVIEW& v, WPARAM size, LPSTR buffer)
             continue;
         words += block.text().trimmed() + QLatin1Char('\n');
     }
-    if (v.focus >= 0) {
-        QTextCursor c(&v.doc);
-        c.setPosition(v.links[v.focus].start);
-        c.setPosition(v.links[v.focus].end, QTextCursor::KeepAnchor);
-        words += QStringLiteral("Link: ") + c.selectedText() + QLatin1Char('\n');
-    }
     const QByteArray bytes = Win16FromUnicode(words);
     const size_t n = std::min<size_t>(static_cast<size_t>(bytes.size()), size - 1);
     std::copy_n(bytes.constData(), n, buffer);
     buffer[n] = 0;
     return static_cast<LRESULT>(n);
+}
+
+// A link as a reader sees it: its words and the box around its lines in the window.
+BOOL AccPart(TOPICVIEW& v, WPARAM index, ACCPART* part)
+{
+    if (index >= v.links.size())
+        return FALSE;
+    const LINK& link = v.links[index];
+    QTextCursor c(&v.doc);
+    c.setPosition(link.start);
+    c.setPosition(link.end, QTextCursor::KeepAnchor);
+    // A link broken over lines reads as one phrase.
+    const QString words = c.selectedText().replace(QChar::LineSeparator, QLatin1Char(' ')).simplified();
+    const QByteArray bytes = Win16FromUnicode(words);
+    *part = ACCPART{};
+    part->role = ACCPART_LINK;
+    part->state = static_cast<int>(index) == v.focus ? ACCPART_FOCUSED : 0;
+    std::copy_n(bytes.constData(), std::min<size_t>(static_cast<size_t>(bytes.size()), sizeof part->name - 1),
+                part->name);
+    QRect box;
+    for (const QRectF& r : LinkRects(v, link))
+        box |= ToClient(v, r);
+    // Far out of the window it stays out of it, within the coordinates' range.
+    const QRect range(-16000, -16000, 32000, 32000);
+    box &= range;
+    part->rc = RECT{static_cast<INT16>(box.left()), static_cast<INT16>(box.top()), static_cast<INT16>(box.right() + 1),
+                    static_cast<INT16>(box.bottom() + 1)};
+    return TRUE;
+}
+
+// A reader's press on a link, as a click on it.
+BOOL PressLink(HWND hwnd, TOPICVIEW& v, WPARAM index)
+{
+    if (index >= v.links.size())
+        return FALSE;
+    SetFocus(hwnd);
+    FollowLink(hwnd, v, v.links[index].href);
+    return TRUE;
 }
 
 bool Key(HWND hwnd, TOPICVIEW& v, WPARAM key)
@@ -488,6 +532,11 @@ LRESULT CALLBACK TopicWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB;
     case WM_GETACCTEXT: return AccText(hwnd, *v, wParam, reinterpret_cast<LPSTR>(lParam));
+    case WM_GETACCPART:
+        if (!lParam)
+            return static_cast<LRESULT>(v->links.size());
+        return AccPart(*v, wParam, reinterpret_cast<ACCPART*>(lParam));
+    case WM_ACCPARTACTION: return PressLink(hwnd, *v, wParam);
     case WM_KEYDOWN:
         if (Key(hwnd, *v, wParam))
             return 0;

@@ -321,6 +321,54 @@ TEST_F(AccessibleTest, ActionsActAsClicks)
     EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEUP, SB_ENDSCROLL}));
 }
 
+// A scroll bar tells its position within its range, is moved as a drag of its thumb would move
+// it, and tells each move; it takes the keyboard only as a tab stop.
+TEST_F(AccessibleTest, ScrollBarValueAndItsMoves)
+{
+    QtAccSetEventSpy(Spy);
+    HWND dlg = OpenModeless("TESTDLG", CreateOwner());
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    HWND spin = GetDlgItem(dlg, IDC_SPIN);
+    SetScrollRange(spin, SB_CTL, 0, 50, FALSE);
+    SetScrollPos(spin, SB_CTL, 20, TRUE);
+    UpdateWindow(spin);
+    QAccessibleValueInterface* value = Of(spin)->valueInterface();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->currentValue().toInt(), 20);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->maximumValue().toInt(), 50);
+    EXPECT_EQ(Of(GetDlgItem(dlg, IDC_NAME))->valueInterface(), nullptr);
+
+    // Set beyond the range: the thumb goes to the end, as far as a drag goes.
+    struct Row { int to; WORD expected; } const rows[] = {{35, 35}, {80, 50}, {-5, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.to);
+        const size_t before = SeenOf(WM_VSCROLL).size();
+        value->setCurrentValue(r.to);
+        RunLater();
+        const std::vector<DLGMSG> seen = SeenOf(WM_VSCROLL);
+        ASSERT_EQ(seen.size(), before + 2);
+        EXPECT_EQ(seen[before].wParam, SB_THUMBPOSITION);
+        EXPECT_EQ(seen[before].lo, r.expected);
+        EXPECT_EQ(seen[before + 1].wParam, SB_ENDSCROLL);
+    }
+
+    // A move is told once, when the bar shows it; a repaint at the same place tells nothing.
+    UpdateWindow(spin);
+    events.clear();
+    SetScrollPos(spin, SB_CTL, 30, TRUE);
+    UpdateWindow(spin);
+    InvalidateRect(spin, nullptr, TRUE);
+    UpdateWindow(spin);
+    EXPECT_EQ(EventsOf(Of(spin)), std::vector<QAccessible::Event>{QAccessible::ValueChanged});
+    EXPECT_EQ(value->currentValue().toInt(), 30);
+
+    EXPECT_FALSE(Of(spin)->state().focusable) << "a spin arrow never takes the keyboard";
+    HWND stop = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, 0, 0, 60, 12, dlg,
+                             (HMENU)150, hInstance, nullptr);
+    EXPECT_TRUE(Of(stop)->state().focusable);
+}
+
 TEST_F(AccessibleTest, ListItemsAndTheirSelection)
 {
     HWND dlg = OpenModeless("LISTDLG", CreateOwner());
@@ -565,6 +613,42 @@ TEST_F(MenuOwnerTest, OpenPopupItemsReadAsTheLayersItems)
     EXPECT_FALSE(qmenu.isVisible());
 }
 
+// Leaving menu mode gives the reader's focus back to the window with the keyboard, whichever
+// key leaves it; a window without the keyboard is not told.
+TEST_F(MenuOwnerTest, LeavingMenuModeTellsWhereTheKeyboardIs)
+{
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 11, "&Open");
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, file, "&File");
+    AppendMenu(bar, MF_STRING, 20, "&Now");
+    HWND frame = Frame(WS_OVERLAPPEDWINDOW, bar);
+    HWND field = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE, 4, 4, 80, 14, frame, (HMENU)5, hInstance, nullptr);
+    QtAccSetEventSpy(Spy);
+    QAccessibleInterface* fileTitle = ChildWithRole(Of(frame), QAccessible::MenuBar)->child(0);
+    struct Row {
+        const char* how;
+        HWND focus;
+        std::vector<WORD> keys;
+    } const rows[] = {
+        {"F10 and Esc, the frame has the keyboard", frame, {VK_F10, VK_ESCAPE}},
+        {"Alt and Alt, a field has it", field, {VK_MENU, VK_MENU}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        SetFocus(r.focus);
+        events.clear();
+        for (WORD k : r.keys)
+            Win16TestKey(k);
+        Win16TestPump();
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(EventsOf(fileTitle), std::vector<QAccessible::Event>{QAccessible::Focus}) << "menu mode was not entered";
+        EXPECT_EQ(events.back().type, QAccessible::Focus);
+        EXPECT_EQ(events.back().id, QAccessible::uniqueId(Of(r.focus)));
+        EXPECT_FALSE(fileTitle->state().focused);
+    }
+}
+
 // The caption is an object with the window's title and its boxes; the system box holds the
 // system menu, its items enabled as the window's state allows them.
 TEST_F(MenuOwnerTest, FrameCaptionBoxesAndSystemMenu)
@@ -719,6 +803,103 @@ TEST_F(AccessibleTest, OwnWordsAreReadAndTheirChangeIsTold)
     UpdateWindow(words);
     EXPECT_EQ(EventsOf(iface), std::vector<QAccessible::Event>{QAccessible::NameChanged});
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Another quotation"));
+}
+
+// A window with the keyboard whose one child shows the words it reads (the main window and its
+// quotation): the reader's focus is on those words, so that a reader tells their change. With
+// another child beside them the window itself has it.
+TEST_F(AccessibleTest, TheWordsAWindowShowsHaveTheReadersFocus)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = WordsProc;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = "AccWords";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND owner = CreateOwner();
+    ShowWindow(owner, SW_SHOWNORMAL);
+    HWND words = CreateWindow("AccWords", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 50, owner, (HMENU)10, hInstance,
+                              nullptr);
+    shownWords = "A quotation";
+    QtAccSetEventSpy(Spy);
+    SetFocus(words);
+    events.clear();
+    SetFocus(owner);
+    ASSERT_EQ(GetFocus(), owner);
+    EXPECT_EQ(EventsOf(Of(words)), std::vector<QAccessible::Event>{QAccessible::Focus});
+    EXPECT_TRUE(EventsOf(Of(owner)).empty());
+    EXPECT_TRUE(Of(words)->state().focused);
+    EXPECT_TRUE(Of(words)->state().focusable);
+    EXPECT_FALSE(Of(owner)->state().focused);
+    EXPECT_EQ(Of(owner)->focusChild(), Of(words));
+
+    // A new quotation is then a change of the focused object's name.
+    events.clear();
+    UpdateWindow(words);
+    shownWords = "Another quotation";
+    InvalidateRect(words, nullptr, TRUE);
+    UpdateWindow(words);
+    EXPECT_EQ(EventsOf(Of(words)), std::vector<QAccessible::Event>{QAccessible::NameChanged});
+
+    HWND button = CreateWindow("BUTTON", "Go", WS_CHILD | WS_VISIBLE, 0, 60, 40, 14, owner, (HMENU)11, hInstance,
+                               nullptr);
+    ASSERT_TRUE(button);
+    SetFocus(words);
+    events.clear();
+    SetFocus(owner);
+    EXPECT_EQ(EventsOf(Of(owner)), std::vector<QAccessible::Event>{QAccessible::Focus});
+    EXPECT_FALSE(Of(words)->state().focused);
+    EXPECT_TRUE(Of(owner)->state().focused);
+}
+
+// A control that draws a value in words, as the colour chooser's grids do.
+std::string drawnValue = "Red";
+
+LRESULT CALLBACK ValueProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_GETACCVALUE) {
+        const size_t n = std::min(drawnValue.size(), static_cast<size_t>(wParam) - 1);
+        memcpy(reinterpret_cast<char*>(lParam), drawnValue.data(), n);
+        reinterpret_cast<char*>(lParam)[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// AT-SPI carries only numbers as values: the words reach the reader as the description, and
+// their change is told as a change of it.
+TEST_F(AccessibleTest, ADrawnValueInWordsIsTheDescription)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ValueProc;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = "AccValue";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    QtAccSetEventSpy(Spy);
+    HWND owner = CreateOwner();
+    CreateWindow("STATIC", "&Colors:", WS_CHILD | WS_VISIBLE, 0, 0, 60, 10, owner, (HMENU)9, hInstance, nullptr);
+    HWND grid = CreateWindow("AccValue", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 10, 100, 50, owner, (HMENU)10,
+                             hInstance, nullptr);
+    HWND edit = CreateWindow("EDIT", "typed", WS_CHILD | WS_VISIBLE, 0, 70, 100, 12, owner, (HMENU)11, hInstance,
+                             nullptr);
+    drawnValue = "Red";
+    UpdateWindow(grid);
+    EXPECT_EQ(Of(grid)->text(QAccessible::Name), QStringLiteral("Colors:"));
+    EXPECT_EQ(Of(grid)->text(QAccessible::Description), QStringLiteral("Red"));
+    EXPECT_EQ(Of(edit)->text(QAccessible::Description), QString()) << "an edit's value is its text";
+
+    events.clear();
+    drawnValue = "Blue";
+    InvalidateRect(grid, nullptr, TRUE);
+    UpdateWindow(grid);
+    EXPECT_EQ(EventsOf(Of(grid)),
+              (std::vector<QAccessible::Event>{QAccessible::ValueChanged, QAccessible::DescriptionChanged}));
+    EXPECT_EQ(Of(grid)->text(QAccessible::Description), QStringLiteral("Blue"));
 }
 
 TEST_F(AccessibleTest, FocusChecksAndTypingAreTold)

@@ -2,8 +2,11 @@
 // scroll bar; its keyword index (HELP_KEY, HELP_PARTIALKEY and the Search dialog), the keys,
 // closing, where it opens, and where it finds help files.
 #include "test_menu_support.h"
+#include "win16/user/accessible.h"
+#include "win16/user/help_internal.h"
 #include "win16/user/user_internal.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QWheelEvent>
 #include <QWidget>
@@ -85,6 +88,12 @@ protected:
         return text;
     }
     static std::string FirstLine() { return Shown().substr(0, Shown().find('\n')); }
+    // The words of the link with the keyboard, as a screen reader finds it; "" none.
+    static std::string FocusedLink()
+    {
+        ACCPART part;
+        return AccPartAt(Topic(), AccFocusedPart(Topic()), &part) ? part.name : "";
+    }
     std::string Open(UINT command = HELP_CONTENTS, const char* key = nullptr)
     {
         const std::string path = dir_ + "/TEST.HLP";
@@ -189,7 +198,7 @@ TEST_F(HelpViewerTest, SearchShowsTheChosenTopicOrFindsTheWords)
     }
 }
 
-// The topic window's keys: Tab to a link (read out with the text), Enter follows it, Backspace
+// The topic window's keys: Tab to a link, Enter follows it, Backspace
 // and Alt+Left return, Alt+letters press the buttons, and the scroll keys move the bar.
 TEST_F(HelpViewerTest, KeysFollowLinksGoBackAndScroll)
 {
@@ -200,16 +209,16 @@ TEST_F(HelpViewerTest, KeysFollowLinksGoBackAndScroll)
 
     Win16TestKey(VK_TAB);
     Win16TestPump();
-    EXPECT_NE(Shown().find("Link: Options\n"), std::string::npos);
+    EXPECT_EQ(FocusedLink(), "Options");
     Win16TestKey(VK_TAB);
     Win16TestPump();
-    EXPECT_NE(Shown().find("Link: Deleting\n"), std::string::npos);
+    EXPECT_EQ(FocusedLink(), "Deleting");
     Win16TestKey(VK_TAB, TRUE);
     Win16TestKey(VK_RETURN);
     Win16TestPump();
     EXPECT_EQ(FirstLine(), "Options");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Frame(), 0x12)));
-    EXPECT_EQ(Shown().find("Link:"), std::string::npos);   // a new topic starts without a link chosen
+    EXPECT_EQ(FocusedLink(), "");   // a new topic starts without a link chosen
 
     Win16TestKey(VK_BACK);
     Win16TestPump();
@@ -258,6 +267,205 @@ TEST_F(HelpViewerTest, KeysFollowLinksGoBackAndScroll)
         last = pos;
     }
     EXPECT_EQ(FirstLine(), "Contents");
+}
+
+// A topic with links of every kind a reader meets: words to convert, a jump out of the file,
+// words broken over lines, and a link far below the window.
+const std::string kLinks =
+    "<html><head><title>Links</title></head><body><a name=\"top\"></a><h1>Links</h1>"
+    "<p>See <a href=\"#far\">Caf&eacute; &amp; more</a>, <a href=\"http://example.invalid/\">the web</a> and "
+    "<a href=\"#far\">a link whose words run on for so long that the help window cannot hold all of them on "
+    "a single line</a>.</p>" +
+    Filler("links") + "<a name=\"far\"></a><h2>Far</h2><p>Back to <a href=\"#top\">the top</a>.</p>" +
+    Filler("the end") + "</body></html>";
+
+struct SEENEVENT {
+    QAccessible::Event type;
+    QAccessible::Id id;
+    bool offscreen;   // the object's state when the event was sent
+};
+std::vector<SEENEVENT> seen;
+
+void Spy(QAccessibleEvent* e)
+{
+    QAccessibleInterface* iface = e->accessibleInterface();
+    if (iface && (e->type() == QAccessible::Focus))
+        seen.push_back({e->type(), QAccessible::uniqueId(iface), bool(iface->state().offscreen)});
+}
+
+class HelpLinksTest : public HelpViewerTest {
+protected:
+    void SetUp() override
+    {
+        HelpViewerTest::SetUp();
+        Win16InstallAccessibility();
+        CreateMainWindow();
+        const std::string path = Write("LINKS.HLP", kLinks);
+        EXPECT_TRUE(WinHelp(hwnd, path.c_str(), HELP_CONTENTS, 0));
+        Win16TestPump();
+        seen.clear();
+        QtAccSetEventSpy(Spy);
+    }
+    void TearDown() override
+    {
+        QtAccSetEventSpy(nullptr);
+        HelpViewerTest::TearDown();
+    }
+    // The topic window as a reader finds it among the viewer's children.
+    static QAccessibleInterface* TopicObject()
+    {
+        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(Win16TopLevelWidget(Frame()));
+        RECT r{};
+        GetWindowRect(Topic(), &r);
+        for (int i = 0; frame && i < frame->childCount(); ++i)
+            if (QAccessibleInterface* c = frame->child(i);
+                c && c->rect() == QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))
+                return c;
+        return nullptr;
+    }
+    static QAccessibleInterface* Link(int index)
+    {
+        QAccessibleInterface* topic = TopicObject();
+        QAccessibleInterface* link = topic ? topic->child(index) : nullptr;
+        return link && link->role() == QAccessible::Link ? link : nullptr;
+    }
+    static std::vector<QAccessible::Id> FocusEvents()
+    {
+        std::vector<QAccessible::Id> ids;
+        for (const SEENEVENT& e : seen)
+            ids.push_back(e.id);
+        return ids;
+    }
+    static void Press(QAccessibleInterface* link)
+    {
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        Win16TestPump();
+    }
+};
+
+// Each link is a child of the topic in reading order: a link with its words as its name, where
+// it shows on the screen, and out of sight while it is scrolled away; the scroll bar follows.
+TEST_F(HelpLinksTest, EachLinkIsAnObjectOfTheTopic)
+{
+    QAccessibleInterface* topic = TopicObject();
+    ASSERT_TRUE(topic);
+    ASSERT_EQ(topic->childCount(), 5);
+    EXPECT_EQ(topic->child(4)->role(), QAccessible::ScrollBar);
+    struct Row {
+        const char* name;
+        bool offscreen;
+    } const rows[] = {
+        {"Caf\xc3\xa9 & more", false},
+        {"the web", false},
+        {"a link whose words run on for so long that the help window cannot hold all of them on a single line",
+         false},
+        {"the top", true},
+    };
+    const QRect window = topic->rect();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* link = Link(i);
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->text(QAccessible::Name), QString::fromUtf8(rows[i].name));
+        EXPECT_EQ(link->parent(), topic);
+        EXPECT_EQ(topic->indexOfChild(link), i);
+        EXPECT_EQ(bool(link->state().offscreen), rows[i].offscreen);
+        EXPECT_FALSE(link->state().focused);
+        EXPECT_EQ(window.contains(link->rect()), !rows[i].offscreen);
+        EXPECT_EQ(link->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        if (!rows[i].offscreen) {
+            EXPECT_EQ(topic->childAt(link->rect().center().x(), link->rect().center().y()), link);
+        }
+    }
+    // The words broken over lines: one object over both lines.
+    EXPECT_GE(Link(2)->rect().height(), 2 * Link(1)->rect().height() - 2);
+    // Scrolled down, the links above leave the screen and the one below comes on it.
+    const QString far = QStringLiteral("far");
+    SendMessage(Topic(), HTM_SHOWTOPIC, 0, reinterpret_cast<LPARAM>(&far));
+    Win16TestPump();
+    EXPECT_TRUE(Link(0)->state().offscreen);
+    EXPECT_FALSE(Link(3)->state().offscreen);
+    EXPECT_TRUE(window.contains(Link(3)->rect()));
+
+    // They go with the viewer.
+    const QAccessible::Id id = QAccessible::uniqueId(Link(3));
+    WinHelp(hwnd, "", HELP_QUIT, 0);
+    ASSERT_EQ(Frame(), 0);
+    EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
+}
+
+// The link Tab chooses has the reader's focus, told as it moves; one far below is told once it
+// has been scrolled into sight. The topic given the keyboard again gives it to its link.
+TEST_F(HelpLinksTest, TheReadersFocusFollowsTab)
+{
+    ASSERT_EQ(GetFocus(), Topic());
+    const QAccessible::Id links[] = {QAccessible::uniqueId(Link(0)), QAccessible::uniqueId(Link(1)),
+                                     QAccessible::uniqueId(Link(2)), QAccessible::uniqueId(Link(3))};
+    for (int i = 0; i < 4; ++i) {
+        Win16TestKey(VK_TAB);
+        Win16TestPump();
+    }
+    EXPECT_EQ(FocusEvents(), (std::vector<QAccessible::Id>{links[0], links[1], links[2], links[3]}));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_FALSE(seen[3].offscreen) << "told before it was scrolled into sight";
+    EXPECT_TRUE(Link(3)->state().focused);
+    EXPECT_FALSE(Link(2)->state().focused);
+
+    seen.clear();
+    Win16TestKey(VK_TAB, TRUE);
+    Win16TestPump();
+    EXPECT_EQ(FocusEvents(), std::vector<QAccessible::Id>{links[2]});
+    EXPECT_TRUE(Link(2)->state().focused);
+
+    // Away to a button of the viewer and back: the link is told again, and not focused meanwhile.
+    seen.clear();
+    HWND button = GetWindow(Frame(), GW_CHILD);
+    ASSERT_NE(button, Topic());
+    SetFocus(button);
+    EXPECT_FALSE(Link(2)->state().focused);
+    SetFocus(Topic());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].id, links[2]);
+}
+
+// The reader's press does what a click does: a jump in the file shows its topic (and the
+// keyboard, no longer on a link, is told on the topic); a jump out of the file only beeps.
+TEST_F(HelpLinksTest, PressJumpsAsAClickWould)
+{
+    struct Row {
+        int link;
+        bool tabbedFirst;       // the link had the keyboard
+        const char* heading;    // the first line afterwards
+        size_t beeps;
+    } const rows[] = {
+        {0, true, "Far", 0},
+        {1, false, "Links", 1},
+        {2, false, "Far", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.link);
+        Win16TestKey(VK_HOME);
+        WinHelp(hwnd, (dir_ + "/LINKS.HLP").c_str(), HELP_CONTENTS, 0);
+        Win16TestPump();
+        ASSERT_EQ(FirstLine(), "Links");
+        if (r.tabbedFirst)
+            for (int i = 0; i <= r.link; ++i)
+                Win16TestKey(VK_TAB);
+        Win16TestPump();
+        Win16TestClearRecords();
+        seen.clear();
+        Press(Link(r.link));
+        EXPECT_EQ(FirstLine(), r.heading);
+        EXPECT_EQ(Win16TestBeeps().size(), r.beeps);
+        EXPECT_EQ(GetFocus(), Topic());
+        EXPECT_EQ(AccFocusedPart(Topic()), -1);
+        if (r.tabbedFirst) {
+            EXPECT_EQ(FocusEvents(), std::vector<QAccessible::Id>{QAccessible::uniqueId(TopicObject())});
+        }
+    }
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Frame(), 0x12))) << "a pressed jump is remembered for Back";
 }
 
 // The mouse wheel scrolls the topic three lines a notch, parts of a notch adding up, over the
