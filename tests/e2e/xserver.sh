@@ -49,18 +49,28 @@ start_wm() {
   sleep 0.2
 }
 
+# A HOME and a runtime folder of the script's own inside $work, for everything it starts: the
+# program keeps its registration's link there, Qt and the tools their caches, and scripts that
+# run side by side share none of it. A runtime folder without a bus keeps the program off any
+# session bus, as when none is set.
+private_home() {
+  export HOME="$work/.home" XDG_RUNTIME_DIR="$work/.run"
+  mkdir -p "$HOME" && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+}
+
 # The start most scripts share: $work, a private folder removed at the end, holds the program's
-# settings ($work/win, PELM_WINDIR) and is the HOME of everything the script starts, so that
-# scripts running side by side share no file; the program draws on X whatever the caller's
-# platform; a private X server, under openbox when WM=openbox. At the end the program ($pid),
-# the window manager and the server are stopped.
+# settings ($work/win, PELM_WINDIR) and a private HOME; the program draws on X whatever the
+# caller's platform; a private X server, under openbox when WM=openbox. At the end the program
+# ($pid), the window manager and the server are stopped.
 begin_e2e() {
   work=$(mktemp -d)
   pid="" wmpid="" xvfb=""
   trap end_e2e EXIT
-  export HOME="$work/home" PELM_WINDIR="$work/win" XDG_RUNTIME_DIR="$work/run"
-  mkdir -p "$HOME" "$PELM_WINDIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-  unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+  private_home
+  export PELM_WINDIR="$work/win"
+  mkdir -p "$PELM_WINDIR"
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   start_xserver || fail "no X server came up"
   start_wm
 }
