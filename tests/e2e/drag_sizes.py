@@ -63,7 +63,7 @@ def quote_window(frame):
     return None
 
 
-def settled(win, frame, seconds=4.0, quiet=0.1):
+def settled(win, frame, seconds=4.0, quiet=0.16):
     """The X geometry and the program's rectangle once both have agreed and not changed for the
     quiet time (or what they are when they have not come to that within the seconds)."""
     end = time.time() + seconds
