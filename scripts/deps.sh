@@ -18,7 +18,7 @@ packages=(
   qt6-wayland weston xwayland
   clang libclang-rt-14-dev
   fonts-urw-base35 x11-xserver-utils
-  at-spi2-core python3-pyatspi
+  at-spi2-core python3-pyatspi python3-xlib
   faketime
   lintian qt6-qpa-plugins
   fortune-mod fortunes-min fortunes fortune-anarchism

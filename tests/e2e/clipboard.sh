@@ -15,6 +15,7 @@ for tool in xclip identify compare; do
 done
 
 . "$(dirname "$0")/xserver.sh"
+private_home
 start_xserver || { echo "FAIL: no X server came up"; exit 1; }
 
 # A copy of Pelm with its own settings and a quote file of one quotation.

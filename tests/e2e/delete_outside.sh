@@ -21,6 +21,7 @@ mkdir -p "$quotes"
 fail() { echo "FAIL: $*"; tail -20 "$work"/*.log 2>/dev/null; exit 1; }
 
 . "$(dirname "$0")/xserver.sh"
+private_home
 start_xserver || fail "no X server came up"
 
 # A settings folder for one copy: the shared quote folder, squish on or off, the window's place.

@@ -5,19 +5,10 @@
 # it back; an accented name is saved as the disk spells it and found again.
 set -u
 pelm="$1"
-work=$(mktemp -d)
-pid=""
-trap 'kill "$pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-
-export PELM_WINDIR="$work/win"
-mkdir -p "$PELM_WINDIR" "$work/my docs"
-doc="$work/my docs/first quote.PEL"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-fail() { echo "FAIL: $*"; cat "$work/out.log" 2>/dev/null; exit 1; }
-
 . "$(dirname "$0")/xserver.sh"
-start_xserver || fail "no X server came up"
+begin_e2e
+mkdir -p "$work/my docs"
+doc="$work/my docs/first quote.PEL"
 # The accented letter gets a key of its own: xdotool would otherwise lend it a spare key only
 # for the moment of the key press, and the program may read the key after it was given back.
 xmodmap -e "keycode 206 = eacute Eacute" || fail "xmodmap could not map the accented letter"

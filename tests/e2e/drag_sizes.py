@@ -5,33 +5,34 @@ accessible object, read over AT-SPI) and the fitted height agree. The fitted hei
 from the screen: the lowest row of text in the quote window (the byline) must keep its
 distance from the window's bottom, so a cut-off byline or an unpainted strip shows.
 
+The X side (geometry, the pointer, the screen) goes through one X connection of this process,
+so that a drag and its checks cost no process starts: each drag waits only for the window.
+
 Usage: drag_sizes.py X-WINDOW-ID [DRAGS-PER-BORDER]   (exit status 1 on the first mismatch)"""
 import random
-import subprocess
 import sys
 import time
 
 import pyatspi
+from Xlib import X, display as xdisplay
+from Xlib.ext import xtest
 
 SCREEN_W, SCREEN_H = 1024, 768
 MIN_W, MAX_W = 270, 640
 INSET = 16          # inside the quote window, clear of its bevel and scribe line
 GAP_SLACK = 3       # pixels the byline's lowest row may move (letters differ in depth)
+FUZZ = (0.10 * 255) ** 2   # a dot this close to the background (squared RGB distance) is background
 
-
-def run(*args):
-    return subprocess.run(args, capture_output=True, text=True).stdout
+DPY = xdisplay.Display()
+ROOT = DPY.screen().root
 
 
 def x_geometry(win):
-    fields = {"Absolute upper-left X:": 0, "Absolute upper-left Y:": 1, "Width:": 2, "Height:": 3}
-    g = [None] * 4
-    for line in run("xwininfo", "-id", win).splitlines():
-        line = line.strip()
-        for key, i in fields.items():
-            if line.startswith(key):
-                g[i] = int(line.split(":")[1])
-    return tuple(g)
+    """The window's outer corner on the screen and its size, as xwininfo gives them."""
+    window = DPY.create_resource_object("window", int(win, 0))
+    g = window.get_geometry()
+    corner = window.translate_coords(ROOT, 0, 0)   # the root's origin in the window
+    return (-corner.x - g.border_width, -corner.y - g.border_width, g.width, g.height)
 
 
 def find_frame(tenths=100):
@@ -62,35 +63,43 @@ def quote_window(frame):
     return None
 
 
-def settled(win, frame, seconds=4.0):
-    """The X geometry and the program's rectangle once both have stopped changing (and agree,
-    if they come to agree within the time)."""
+def settled(win, frame, seconds=4.0, quiet=0.16):
+    """The X geometry and the program's rectangle once both have agreed and not changed for the
+    quiet time (or what they are when they have not come to that within the seconds)."""
     end = time.time() + seconds
-    last, same = None, 0
+    last, since = None, time.time()
     while True:
         now = (x_geometry(win), extents(frame))
-        same = same + 1 if now == last else 0
-        last = now
-        if (same >= 2 and now[0] == now[1]) or time.time() > end:
+        if now != last:
+            last, since = now, time.time()
+        if (now[0] == now[1] and time.time() - since >= quiet) or time.time() > end:
             return now
-        time.sleep(0.08)
+        time.sleep(0.02)
 
 
 def text_gap(quote):
-    """Rows between the lowest row of text and the quote window's bottom, from the screen."""
+    """Rows between the lowest row of text and the quote window's bottom, from the screen: the
+    lowest row with a dot that is not the background (the area's top left dot's colour, within
+    the fuzz); None when the area is all background."""
     x, y, w, h = quote
-    crop = "%dx%d+%d+%d" % (w - 2 * INSET, h - 2 * INSET, x + INSET, y + INSET)
-    shot = subprocess.run(("import", "-window", "root", "-crop", crop, "+repage", "png:-"),
-                          capture_output=True).stdout
-    box = subprocess.run(("convert", "png:-", "-fuzz", "10%", "-format", "%@", "info:"),
-                         input=shot, capture_output=True).stdout.decode()
-    # WxH+X+Y of what is not background (an empty area has no size)
-    size, _, offsets = box.partition("+")
-    bw, bh = (int(v) for v in size.split("x"))
-    by = int(offsets.split("+")[1])
-    if bw <= 1 and bh <= 1:
+    cw, ch = w - 2 * INSET, h - 2 * INSET
+    if cw <= 0 or ch <= 0:
         return None
-    return h - (INSET + by + bh)
+    image = ROOT.get_image(x + INSET, y + INSET, cw, ch, X.ZPixmap, 0xFFFFFFFF)
+    data, stride = image.data, len(image.data) // ch
+    if stride < cw * 4:
+        raise SystemExit("FAIL: the screen is not 32 bits a dot (depth %d)" % image.depth)
+    bg = data[0:3]
+    plain = [bytes([c]) * cw for c in bg]
+    for row in range(ch - 1, -1, -1):
+        line = data[row * stride:row * stride + cw * 4]
+        if all(line[c::4] == plain[c] for c in range(3)):
+            continue
+        for i in range(0, cw * 4, 4):
+            d = sum((line[i + c] - bg[c]) ** 2 for c in range(3))
+            if d > FUZZ:
+                return h - (INSET + row + 1)
+    return None
 
 
 def drag(edge, g, distance):
@@ -98,17 +107,27 @@ def drag(edge, g, distance):
     start = {"left": (x + 1, y + h // 2), "right": (x + w - 2, y + h // 2),
              "top": (x + w // 2, y + 1), "bottom": (x + w // 2, y + h - 2)}[edge]
     dx, dy = (distance, 0) if edge in ("left", "right") else (0, distance)
-    run("xdotool", "mousemove", str(start[0]), str(start[1]))
+    pointer(X.MotionNotify, start[0], start[1])
     time.sleep(0.05)
-    run("xdotool", "mousedown", "1")
+    pointer(X.ButtonPress)
     time.sleep(0.05)
     steps = random.randint(1, 4)
     for i in range(steps):
         px = start[0] + dx * (i + 1) // steps
         py = start[1] + dy * (i + 1) // steps
-        run("xdotool", "mousemove", str(px), str(py))
+        pointer(X.MotionNotify, px, py)
         time.sleep(random.choice((0.0, 0.02, 0.05)))
-    run("xdotool", "mouseup", "1")
+    pointer(X.ButtonRelease)
+
+
+def pointer(event, x=0, y=0):
+    """The pointer moved to x y on the screen, or the left button pressed or released, as a
+    user's device does it (the XTEST extension, as xdotool uses)."""
+    if event == X.MotionNotify:
+        xtest.fake_input(DPY, event, x=x, y=y, root=ROOT)
+    else:
+        xtest.fake_input(DPY, event, detail=1)
+    DPY.sync()
 
 
 def distance_for(edge, g):
@@ -141,7 +160,11 @@ def main():
         print("FAIL: the quote window is not in the accessibility tree")
         return 1
     real, own = settled(win, frame)
-    gap = text_gap(extents(quote))
+    # The first picture may still be on its way to the screen.
+    gap, end = text_gap(extents(quote)), time.time() + 5.0
+    while gap is None and time.time() < end:
+        time.sleep(0.1)
+        gap = text_gap(extents(quote))
     if real != own or gap is None:
         print("FAIL: at the start: X %s, Pelm %s, text gap %s" % (real, own, gap))
         return 1

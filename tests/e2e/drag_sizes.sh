@@ -22,24 +22,15 @@ if [ -z "${PELM_PRIVATE_BUS:-}" ]; then
   PELM_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pid=""
+. "$here/xserver.sh"
+begin_e2e
 busPid=""
-wmpid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null; [ -n "$busPid" ] && kill "$busPid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; cat "$work/out.log" 2>/dev/null; exit 1; }
-
-export PELM_WINDIR="$work/win"
-mkdir -p "$PELM_WINDIR" "$work/quotes"
+trap '[ -n "$busPid" ] && kill "$busPid" 2>/dev/null; end_e2e' EXIT
+mkdir -p "$work/quotes"
 # One quotation that wraps to three to five lines over the widths the drags reach.
 printf '%s\r\n' 'Beneath the rule of men entirely great, The pen is mightier than the sword. - Edward Bulwer-Lytton, Richelieu' \
   >"$work/quotes/PELM.DAT"
 printf '[Pelm]\r\nQuoteFilePath=%s/\r\n' "$work/quotes" >"$PELM_WINDIR/PELM.INI"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-. "$here/xserver.sh"
-start_xserver || fail "no X server came up"
-start_wm
 
 "$launcher" --launch-immediately >"$work/bus.log" 2>&1 &
 busPid=$!
@@ -53,11 +44,7 @@ for _ in $(seq 100); do
 done
 [ -n "$busUp" ] || { echo "skipped: the accessibility bus of at-spi2-core does not start here"; exit 0; }
 
-QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$pelm" --seed 42 >"$work/out.log" 2>&1 &
-pid=$!
-win=$(wait_main_window "$pid")
-[ -n "$win" ] || fail "the Pelm window did not appear"
-sleep 1
+QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_pelm --seed 42
 
 "$py" "$here/drag_sizes.py" "$win" "${DRAGS:-50}" || fail "after a drag, the window and the program disagree"
 kill -0 "$pid" 2>/dev/null || fail "Pelm ended during the drags"

@@ -30,6 +30,7 @@ pkill_servers() { local p; for p in $(servers); do kill -9 "$p" 2>/dev/null; don
 fail() { echo "FAIL: $*"; cat "$work"/*.err 2>/dev/null; exit 1; }
 
 . "$(dirname "$0")/xserver.sh"
+private_home
 start_xserver || fail "no X server came up"
 
 wait_title() { wait_window "$1" 200; }

@@ -101,6 +101,7 @@ run --export-fortune "$work/no/such/folder/out" >/dev/null 2>"$work/fail.err" &&
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "ok (menu skipped: no Xvfb or xdotool)"; exit 0; }
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 . "$(dirname "$0")/xserver.sh"
+private_home
 start_xserver || fail "no X server came up"
 use_quotes "$work/menu"
 printf 'Kept quotation.\r\n' >"$work/menu/PELM.DAT"

@@ -23,6 +23,7 @@ outcome() { outcomes[$1 $2]=$(( ${outcomes[$1 $2]:-0} + 1 )); }
 fail() { echo "FAIL: $*"; cat "$work/out.log" 2>/dev/null | tail -20; exit 1; }
 
 . "$(dirname "$0")/xserver.sh"
+private_home
 start_xserver || fail "no X server came up"
 
 # A random pause of up to $1 milliseconds.

@@ -4,23 +4,9 @@
 # closes with Esc, and checks that the window position was saved.
 set -u
 pelm="$1"
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-
-export PELM_WINDIR="$work/win"
-mkdir -p "$PELM_WINDIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
 . "$(dirname "$0")/xserver.sh"
-start_xserver || { echo "FAIL: no X server came up"; exit 1; }
-
-"$pelm" >"$work/out.log" 2>&1 &
-pid=$!
-
-fail() { echo "FAIL: $*"; cat "$work/out.log"; exit 1; }
-
-win=$(wait_main_window)
-[ -n "$win" ] || fail "the Pelm window did not appear"
+begin_e2e
+start_pelm
 
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
 width=$(geometry | cut -dx -f1)

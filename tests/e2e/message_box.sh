@@ -4,25 +4,9 @@
 # and leaves Pelm running with the keyboard back.
 set -u
 pelm="$1"
-work=$(mktemp -d)
-wmpid=""
-trap 'kill "$pid" 2>/dev/null; [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-
-export PELM_WINDIR="$work/win"
-mkdir -p "$PELM_WINDIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
 . "$(dirname "$0")/xserver.sh"
-start_xserver || { echo "FAIL: no X server came up"; exit 1; }
-start_wm
-
-"$pelm" >"$work/out.log" 2>&1 &
-pid=$!
-
-fail() { echo "FAIL: $*"; cat "$work/out.log"; exit 1; }
-
-win=$(wait_main_window)
-[ -n "$win" ] || fail "the Pelm window did not appear"
+begin_e2e
+start_pelm
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 sleep 0.5
 

@@ -21,6 +21,7 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_AUTO_SCREEN_SCALE_FACTO
 export QT_SCREEN_SCALE_FACTORS='left=1;right=2'
 
 . "$(dirname "$0")/xserver.sh"
+private_home
 started=0; start_two_monitors || started=$?
 [ "$started" = 1 ] && { echo "FAIL: no X server came up"; exit 1; }
 [ "$started" = 2 ] && { echo "skipped: the server cannot define monitors"; exit 0; }

@@ -17,6 +17,7 @@ mkdir -p "$PELM_WINDIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 
 . "$(dirname "$0")/xserver.sh"
+private_home
 started=0; start_two_monitors || started=$?
 [ "$started" = 1 ] && { echo "FAIL: no X server came up"; exit 1; }
 [ "$started" = 2 ] && { echo "skipped: the server cannot define monitors"; exit 0; }

@@ -27,6 +27,7 @@ export VISUAL=true EDITOR=true
 fail() { echo "FAIL (seed $seed): $*"; tail -30 "$work/out.log" 2>/dev/null; exit 1; }
 
 . "$here/xserver.sh"
+private_home
 start_xserver || fail "no X server came up"
 
 # The originals: upper case, digits and a '#'; the monkey types only lower case, so whatever

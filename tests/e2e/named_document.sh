@@ -4,26 +4,15 @@
 # document never holds the program up.
 set -u
 pelm="$1"
-work=$(mktemp -d)
-pid=""
-xvfb=""
-trap 'kill "$pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-
-export PELM_WINDIR="$work/win"
-mkdir -p "$PELM_WINDIR"
+. "$(dirname "$0")/xserver.sh"
+begin_e2e
 doc="$work/kept.PEL"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-fail() { echo "FAIL: $*"; cat "$work/out.log" 2>/dev/null; exit 1; }
 command -v faketime >/dev/null || fail "faketime is not installed (scripts/deps.sh installs it)"
 
 # 1. A FIFO as the document of a snapshot: refused at once, not waited on.
 mkfifo "$work/pipe.PEL"
 timeout 30 env -u DISPLAY "$pelm" --snapshot "$work/shot.png" "$work/pipe.PEL" >"$work/out.log" 2>&1
 [ $? -eq 124 ] && fail "--snapshot waited on a FIFO"
-
-. "$(dirname "$0")/xserver.sh"
-start_xserver || fail "no X server came up"
 
 # The quote window's picture, as a checksum.
 picture() {

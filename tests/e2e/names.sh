@@ -5,21 +5,12 @@
 # in the title; a start with such a name on the command line titles it the same way.
 set -u
 pelm="$1"
-work=$(mktemp -d)
-pid=""
-trap 'kill "$pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-
-export PELM_WINDIR="$work/win"
+. "$(dirname "$0")/xserver.sh"
+begin_e2e
 names="$work/names"
-mkdir -p "$PELM_WINDIR" "$names"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+mkdir -p "$names"
 cyrillic="Привет"
 emoji="😀"
-
-fail() { echo "FAIL: $*"; cat "$work/out.log" 2>/dev/null; exit 1; }
-
-. "$(dirname "$0")/xserver.sh"
-start_xserver || fail "no X server came up"
 
 # The file dialog with the given title, focused.
 focus_dialog() {

@@ -5,22 +5,9 @@
 # WM=openbox runs it under a window manager.
 set -u
 pelm="$1"
-work=$(mktemp -d)
-wmpid=""
-trap 'kill "$pid" 2>/dev/null; [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-export PELM_WINDIR="$work/win"
-mkdir -p "$PELM_WINDIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-fail() { echo "FAIL: $*"; cat "$work/out.log"; exit 1; }
-
 . "$(dirname "$0")/xserver.sh"
-start_xserver || fail "no X server came up"
-start_wm
-
-"$pelm" --seed 3 >"$work/out.log" 2>&1 &
-pid=$!
-win=$(wait_main_window "$pid")
-[ -n "$win" ] || fail "the Pelm window did not appear"
+begin_e2e
+start_pelm --seed 3
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$win")"
 before_w=$WIDTH before_h=$HEIGHT

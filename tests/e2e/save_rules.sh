@@ -17,6 +17,7 @@ fail() { echo "FAIL: $*"; cat "$work/out.log" 2>/dev/null; exit 1; }
 id "$user" >/dev/null 2>&1 || useradd -M -d /nonexistent -s /usr/sbin/nologin "$user" || fail "useradd"
 
 . "$(dirname "$0")/xserver.sh"
+private_home
 start_xserver || fail "no X server came up"
 
 # Runs Pelm with a document, as root or as the ordinary user.
@@ -26,7 +27,7 @@ start_pelm() { # as doc
     PELM_WINDIR="$work/win" "$pelm" "$doc" >"$work/out.log" 2>&1 &
   else
     setpriv --reuid="$user" --regid="$user" --clear-groups \
-      env HOME="$work/home" PELM_WINDIR="$work/home/win" DISPLAY="$DISPLAY" "$pelm" "$doc" >"$work/out.log" 2>&1 &
+      env -u XDG_RUNTIME_DIR HOME="$work/home" PELM_WINDIR="$work/home/win" DISPLAY="$DISPLAY" "$pelm" "$doc" >"$work/out.log" 2>&1 &
   fi
   pid=$!
   win=$(wait_window "Pelm - $doc" 200)

@@ -12,6 +12,8 @@ comp=""
 trap 'kill "$pid" 2>/dev/null; kill "$comp" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; cat "$work/pelm.log" "$work/weston.log" 2>/dev/null | tail -20; exit 1; }
 
+. "$(dirname "$0")/xserver.sh"
+private_home
 export XDG_RUNTIME_DIR="$work/run" PELM_WINDIR="$work/win"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$PELM_WINDIR"

@@ -33,7 +33,8 @@ protected:
         ASSERT_TRUE(p.startDetached(&pid));
         pid_ = DWORD(pid);
         servers_.push_back(pid_);
-        ASSERT_TRUE(Pump([&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(name_).value(); }));
+        // The name is this server's: the last case's server, killed, may not have left the bus yet.
+        ASSERT_TRUE(Pump([&] { return QDBusConnection::sessionBus().interface()->servicePid(name_).value() == pid_; }));
     }
     void TearDown() override
     {
