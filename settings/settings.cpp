@@ -370,7 +370,10 @@ void WriteSettings(WORD groups)
     // An embedding client's copy of the look never becomes the user's settings.
     if (appState.fEmbedding || !iniFile[0])
         return;
-    const QuoteWindowData* data = SettingsRecord();
+    // Without a quote window there is no look of the user's: the scratch record is for reading.
+    const QuoteWindowData* data = GetQuoteData();
+    if (!data)
+        return;
     Win16HoldProfileWrites(iniFile);
 
     if (groups & SETTINGS_OPTIONS)

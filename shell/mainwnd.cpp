@@ -269,13 +269,19 @@ static LRESULT CommandPaste(HWND, WPARAM, LPARAM)
     return 0;
 }
 
+// A chooser is modal, but the session may end while it is open: the window and its record
+// are gone when it returns, and nothing may be taken or saved then.
 static void ChooseFontOf(HWND hwnd, FontChoice QuoteWindowData::*font)
 {
     QuoteWindowData* data = GetQuoteData();
     if (!data)
         return;
     const QuoteWindowData before = DocumentContent();
-    ChooseTextFont(hwnd, &(data->*font));
+    FontChoice choice = data->*font;
+    ChooseTextFont(hwnd, &choice);
+    if (!IsWindow(hwnd) || !(data = GetQuoteData()))
+        return;
+    data->*font = choice;
     RefitQuote();
     MarkChangedSince(before);
     WriteSettings(SETTINGS_OPTIONS | SETTINGS_COLORS);
@@ -301,6 +307,8 @@ static LRESULT CommandBackground(HWND hwnd, WPARAM, LPARAM)
     // The record is packed: the chooser gets an aligned copy of the colour.
     COLORREF colour = data->backgroundColour;
     ChooseBackgroundColour(hwnd, &colour);
+    if (!IsWindow(hwnd) || !(data = GetQuoteData()))
+        return 0;   // the session ended meanwhile
     if (colour != data->backgroundColour) {
         data->backgroundColour = colour;
         SetChanged(1);

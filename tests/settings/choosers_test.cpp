@@ -5,6 +5,7 @@
 #include "resources/resources.h"
 
 #include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -251,3 +252,48 @@ TEST_F(ChoosersTest, CustomColoursEditedInTheDialogAreKeptAndSaved)
     EXPECT_NE(ReadFile(IniFile()).find("CustomColors=197121,16777215,"), std::string::npos);
     EXPECT_NE(ReadFile(IniFile()).find(",16777215,0\r\n"), std::string::npos);
 }
+
+// ---- The session ends while a chooser is open
+
+struct EndWhileChoosingCase {
+    const char* name;
+    WPARAM command;
+};
+void PrintTo(const EndWhileChoosingCase& c, std::ostream* os) { *os << c.name; }
+
+class EndWhileChoosing : public ChoosersTest, public ::testing::WithParamInterface<EndWhileChoosingCase> {};
+
+// The window and its record go with the session; when the chooser then returns, its answer is
+// dropped and the settings saved at the end stay as they were (they once became black on black).
+TEST_P(EndWhileChoosing, KeepsTheSettingsTheEndSaved)
+{
+    Start();
+    data->backgroundColour = RGB(10, 20, 30);
+    std::string atEnd;
+    auto endSession = [&] {
+        SendMessage(Main(), WM_ENDSESSION, TRUE, 0);
+        EXPECT_FALSE(IsWindow(Main()));
+        atEnd = ReadFile(IniFile());
+    };
+    Win16TestAnswerChooseColor([&](CHOOSECOLOR* cc) {
+        endSession();
+        cc->rgbResult = RGB(255, 0, 0);
+        return TRUE;
+    });
+    Win16TestAnswerChooseFont([&](CHOOSEFONT*, LOGFONT* lf) {
+        endSession();
+        lf->lfWeight = FW_BOLD;
+        return TRUE;
+    });
+    SendMessage(Main(), WM_COMMAND, GetParam().command, 0);
+
+    EXPECT_FALSE(atEnd.empty());
+    EXPECT_EQ(ReadFile(IniFile()), atEnd);
+    EXPECT_EQ(ReadFile(IniFile()).find("Colors=0,0,0, 0,0,0, 0,0,0"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choosers, EndWhileChoosing, ::testing::Values(
+    EndWhileChoosingCase{"Background", IDM_BACKCOLOR},
+    EndWhileChoosingCase{"QuoteFont", IDM_QUOTEFONT},
+    EndWhileChoosingCase{"BylineFont", IDM_BYLINEFONT}),
+    [](const auto& info) { return std::string(info.param.name); });
