@@ -43,6 +43,7 @@ printf '[Pelm]\r\nQuoteFilePath=%s/\r\n' "$work/quotes" >"$PELM_WINDIR/PELM.INI"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 . "$here/xserver.sh"
+private_home
 start_xserver || { echo "FAIL: no X server came up"; exit 1; }
 
 "$launcher" --launch-immediately >"$work/bus.log" 2>&1 &

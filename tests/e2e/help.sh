@@ -11,13 +11,14 @@ wmpid=""
 pid=""
 trap 'kill "$pid" 2>/dev/null; [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 
+. "$(dirname "$0")/xserver.sh"
+private_home
 export PELM_WINDIR="$work/win"
 export XDG_DATA_HOME="$work/data"
 mkdir -p "$PELM_WINDIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XVFB_SCREEN=1280x1024x24
 
-. "$(dirname "$0")/xserver.sh"
 start_xserver || { echo "FAIL: no X server came up"; exit 1; }
 start_wm
 
