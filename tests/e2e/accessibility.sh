@@ -28,7 +28,13 @@ for p in /usr/bin/python3 python3; do
 done
 [ -n "$py" ] || { echo "skipped: python3-pyatspi is not installed"; exit 0; }
 if [ -z "${PELM_PRIVATE_BUS:-}" ]; then
-  PELM_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+  # The accessibility bus puts its socket under XDG_RUNTIME_DIR (else under HOME, shared with
+  # every other run): a folder of this run's own, so that runs side by side keep their buses.
+  runtime=$(mktemp -d)
+  XDG_RUNTIME_DIR="$runtime" PELM_PRIVATE_BUS=1 dbus-run-session -- "$0" "$@"
+  rc=$?
+  rm -rf "$runtime"
+  exit $rc
 fi
 
 work=$(mktemp -d)
