@@ -745,14 +745,13 @@ TEST_F(MenuOwnerTest, FrameCaptionBoxesAndSystemMenu)
     EXPECT_EQ(QAccessible::accessibleInterface(captionId), nullptr);
 }
 
-// A window that draws words of its own, as the quote window does.
-std::string shownWords = "First line\nSecond line";
-
-LRESULT CALLBACK WordsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+// A window or control that draws words of its own answers WM_GETACCTEXT or WM_GETACCVALUE
+// with them, as far as the buffer goes, and paints nothing else.
+LRESULT DrawnWordsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT askedBy, const std::string& words)
 {
-    if (msg == WM_GETACCTEXT) {
-        const size_t n = std::min(shownWords.size(), static_cast<size_t>(wParam) - 1);
-        memcpy(reinterpret_cast<char*>(lParam), shownWords.data(), n);
+    if (msg == askedBy) {
+        const size_t n = std::min(words.size(), static_cast<size_t>(wParam) - 1);
+        memcpy(reinterpret_cast<char*>(lParam), words.data(), n);
         reinterpret_cast<char*>(lParam)[n] = 0;
         return static_cast<LRESULT>(n);
     }
@@ -763,6 +762,14 @@ LRESULT CALLBACK WordsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A window that draws words of its own, as the quote window does.
+std::string shownWords = "First line\nSecond line";
+
+LRESULT CALLBACK WordsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return DrawnWordsProc(hwnd, msg, wParam, lParam, WM_GETACCTEXT, shownWords);
 }
 
 TEST_F(AccessibleTest, OwnWordsAreReadAndTheirChangeIsTold)
@@ -856,19 +863,7 @@ std::string drawnValue = "Red";
 
 LRESULT CALLBACK ValueProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_GETACCVALUE) {
-        const size_t n = std::min(drawnValue.size(), static_cast<size_t>(wParam) - 1);
-        memcpy(reinterpret_cast<char*>(lParam), drawnValue.data(), n);
-        reinterpret_cast<char*>(lParam)[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
-    if (msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+    return DrawnWordsProc(hwnd, msg, wParam, lParam, WM_GETACCVALUE, drawnValue);
 }
 
 // AT-SPI carries only numbers as values: the words reach the reader as the description, and
